@@ -1,0 +1,153 @@
+// The library document: every attempt made on this computer, kept in memory as immutable records
+// and written back whole. Records read from disk keep unknown fields, so every field here may be
+// missing in an old or hand-edited file; the summaries read defensively for that reason.
+
+import type { RoomAttempt } from '../centre/attempt';
+import type { SectionContent, SectionKey, TestVariant, WritingTaskKind } from '../exam/package';
+import type { Band } from '../results/bands';
+import type { MarkedQuestion } from '../results/marking';
+import type { AssessmentDocument } from './assessment';
+
+/** Milliseconds since 1970 by the local clock. */
+export type Millis = number;
+
+export type FeedbackLanguage = 'uz' | 'ru' | 'en';
+
+export interface Highlight {
+  id: string;
+  start: number;
+  end: number;
+  note?: string;
+}
+
+/** What the candidate did in one section; room sections add the upload counters. */
+export interface SectionWork {
+  answers: Record<string, string>;
+  flags: number[];
+  highlights: Record<string, Highlight[]>;
+  audioStartedAt?: Millis;
+  seq?: number;
+  savedSeq?: number;
+  savedAt?: Millis;
+}
+
+export function emptyWork(): SectionWork {
+  return { answers: {}, flags: [], highlights: {} };
+}
+
+export type WorkMap = Partial<Record<SectionKey, SectionWork>>;
+
+export interface SectionClock {
+  startedAt: Millis;
+  deadline: Millis | null;
+  pausedMs?: number;
+  pausedAt?: null;
+  submittedAt?: Millis;
+}
+
+export interface SectionScore {
+  raw: number;
+  total: number;
+  band: number;
+  questions: MarkedQuestion[];
+}
+
+export type WritingTaskStatus =
+  'empty' | 'too_short' | 'pending' | 'assessing' | 'done' | 'failed' | 'not_assessed';
+
+export interface WritingTaskRecord {
+  words: number;
+  prompt: string;
+  text: string;
+  status: WritingTaskStatus;
+  band: Band;
+  clientRef?: string;
+  startedAt?: Millis;
+  id?: string;
+  result?: AssessmentDocument;
+  error?: string;
+}
+
+export interface PracticeAttempt {
+  id: string;
+  testId: string;
+  testTitle: string;
+  variant: TestVariant;
+  sections: SectionKey[];
+  conditions: 'exam' | 'relaxed';
+  candidate: string;
+  createdAt: Millis;
+  updatedAt: Millis;
+  status: 'in_progress' | 'submitted';
+  clocks: Partial<Record<SectionKey, SectionClock>>;
+  work: WorkMap;
+  scores: Partial<Record<'listening' | 'reading', SectionScore>>;
+  writing: Partial<Record<WritingTaskKind, WritingTaskRecord>>;
+  feedbackLanguage: FeedbackLanguage;
+}
+
+export interface RoomRecord {
+  attemptId: string;
+  base: string;
+  code: string;
+  joinedAt: Millis;
+  updatedAt: Millis;
+  attempt: RoomAttempt;
+  work: WorkMap;
+  content?: Partial<Record<SectionKey, SectionContent>>;
+}
+
+/** The library store's value: the document without its fixed header. */
+export interface Library {
+  readonly practice: readonly PracticeAttempt[];
+  readonly rooms: readonly RoomRecord[];
+}
+
+export interface LibraryDocument extends Library {
+  format: 'ielts.library';
+  version: 1;
+}
+
+export interface SaveState {
+  state: 'idle' | 'saving' | 'saved' | 'error';
+  at: Millis;
+}
+
+export interface SectionSummary {
+  section: SectionKey;
+  band: Band;
+  /** Listening and Reading only; null while unknown. */
+  raw?: number | null;
+  total?: number | null;
+  questions?: MarkedQuestion[] | null;
+}
+
+export interface WritingSummary {
+  number: 1 | 2;
+  status: string;
+  band: Band;
+  result: AssessmentDocument | null;
+  text: string;
+  prompt: string;
+  words: number;
+  error: string | null;
+}
+
+export type SummaryState = 'in_progress' | 'waiting' | 'partial' | 'done';
+
+export interface AttemptSummary {
+  kind: 'practice' | 'room';
+  id: string;
+  title: string;
+  conditions?: 'exam' | 'relaxed';
+  code?: string;
+  variant: TestVariant;
+  candidate: string;
+  date: Millis;
+  state: SummaryState;
+  sections: SectionSummary[];
+  overall: Band;
+  writing: WritingSummary[];
+  release?: string;
+  closesAt?: string;
+}
