@@ -1,0 +1,190 @@
+// The library as the application uses it: the library and save-state containers, the named
+// operations that change the library, and writing it back through the host.
+//
+// Saving. Every change (once the stored document has been read) restarts a 450 ms timer, so a
+// burst of changes gives one write. Writes go through one queue: at most one write is in flight,
+// and a write asked for while another runs (the timer firing, or saveLibraryNow at closing) waits
+// for it and then serialises the library as it is at that moment. The newest text therefore
+// always lands last, and a queued write whose text equals the last one written skips itself.
+// The text last written successfully is remembered, so after a failed write the next save (a new
+// change or saveLibraryNow) writes again even when nothing changed.
+
+import type { RoomAttempt } from '../centre/attempt';
+import type { SectionContent, SectionKey } from '../exam/package';
+import { createStore, type ObservableStore } from '../shell/store';
+import {
+  EMPTY_LIBRARY,
+  changePractice,
+  changeRoomWork,
+  dropPractice,
+  findPractice,
+  findRoom,
+  putPractice,
+  putRoomAttempt,
+  putRoomContent,
+} from './document';
+import { readLibrary, type ReadResult } from './read';
+import { serialiseLibrary } from './serialise';
+import type { Library, Millis, PracticeAttempt, RoomRecord, SaveState, SectionWork } from './types';
+
+export const SAVE_DELAY_MS = 450;
+
+/** The part of the host bridge the library needs. */
+export interface LibraryBridge {
+  loadLibrary(): Promise<string | null>;
+  saveLibrary(text: string): Promise<void>;
+}
+
+/** Time and timers, replaced in tests. `after` returns the function that cancels the timer. */
+export interface Scheduler {
+  now(): Millis;
+  after(ms: number, run: () => void): () => void;
+}
+
+export const realScheduler: Scheduler = {
+  now: () => Date.now(),
+  after(ms, run) {
+    const handle = setTimeout(run, ms);
+    return () => clearTimeout(handle);
+  },
+};
+
+export interface LibraryOptions {
+  scheduler?: Scheduler;
+  /** The developer console; failures are reported there and in the save state. */
+  log?: (message: string, error: unknown) => void;
+  /** The shell's containers, when it made them; otherwise new ones. */
+  library?: ObservableStore<Library>;
+  saveState?: ObservableStore<SaveState>;
+}
+
+export interface LibraryService {
+  readonly library: ObservableStore<Library>;
+  readonly saveState: ObservableStore<SaveState>;
+  /** Reads the stored document once, at boot; the bridge is kept for every later write. */
+  loadLibraryDocument(bridge: LibraryBridge): Promise<void>;
+  saveLibraryNow(): Promise<void>;
+  findPractice(id: string): PracticeAttempt | undefined;
+  findRoom(attemptId: string): RoomRecord | undefined;
+  upsertPractice(attempt: PracticeAttempt): void;
+  updatePractice(id: string, change: (attempt: PracticeAttempt) => PracticeAttempt): void;
+  /** Returns the undo: it puts the removed record back at the place its `createdAt` gives. */
+  removePractice(id: string): () => void;
+  upsertRoomAttempt(base: string, attempt: RoomAttempt): void;
+  setRoomContent(attemptId: string, section: SectionKey, content: SectionContent): void;
+  updateRoomWork(
+    attemptId: string,
+    section: SectionKey,
+    change: (work: SectionWork) => SectionWork,
+  ): void;
+  /** Stops listening to the library and drops a pending save (tests and teardown). */
+  dispose(): void;
+}
+
+export function createLibrary(options: LibraryOptions = {}): LibraryService {
+  const scheduler = options.scheduler ?? realScheduler;
+  const log = options.log ?? ((message, error) => console.error(message, error));
+  const library = options.library ?? createStore<Library>(EMPTY_LIBRARY);
+  const saveState = options.saveState ?? createStore<SaveState>({ state: 'idle', at: 0 });
+
+  // Set once the stored document has been read: before that nothing may be written, or an
+  // early save (a close during boot) would replace the file with an empty library.
+  let bridge: LibraryBridge | null = null;
+  let lastWritten: string | null = null;
+  let cancelTimer: (() => void) | null = null;
+  // The end of the write queue; it never rejects, so a failed write does not block later ones.
+  let queue: Promise<void> = Promise.resolve();
+
+  function cancelScheduledSave(): void {
+    cancelTimer?.();
+    cancelTimer = null;
+  }
+
+  async function writeCurrent(): Promise<void> {
+    // This write takes the newest text, so a save scheduled meanwhile has nothing left to do.
+    cancelScheduledSave();
+    const host = bridge;
+    if (!host) return;
+    const text = serialiseLibrary(library.get());
+    if (text === lastWritten) return;
+    saveState.set({ state: 'saving', at: scheduler.now() });
+    try {
+      await host.saveLibrary(text);
+    } catch (error) {
+      log('Saving failed', error);
+      saveState.set({ state: 'error', at: scheduler.now() });
+      throw error;
+    }
+    lastWritten = text;
+    saveState.set({ state: 'saved', at: scheduler.now() });
+  }
+
+  function saveLibraryNow(): Promise<void> {
+    cancelScheduledSave();
+    const write = queue.then(writeCurrent);
+    queue = write.catch(() => undefined);
+    return write;
+  }
+
+  const unsubscribe = library.subscribe(() => {
+    if (!bridge) return;
+    cancelScheduledSave();
+    cancelTimer = scheduler.after(SAVE_DELAY_MS, () => {
+      cancelTimer = null;
+      // The save state shows a failure; nobody waits on a scheduled save.
+      saveLibraryNow().catch(() => undefined);
+    });
+  });
+
+  async function loadLibraryDocument(host: LibraryBridge): Promise<void> {
+    let read: ReadResult;
+    try {
+      read = readLibrary(await host.loadLibrary());
+    } catch (error) {
+      read = { ok: false, library: EMPTY_LIBRARY, error };
+    }
+    library.set(read.library);
+    if (!read.ok) {
+      log('The local record could not be read', read.error);
+      saveState.set({ state: 'error', at: scheduler.now() });
+    }
+    // Only from here on do changes schedule saves; reading itself never writes.
+    bridge = host;
+  }
+
+  const change = (next: (current: Library) => Library) => library.set(next);
+
+  return {
+    library,
+    saveState,
+    loadLibraryDocument,
+    saveLibraryNow,
+    findPractice: (id) => findPractice(library.get(), id),
+    findRoom: (attemptId) => findRoom(library.get(), attemptId),
+    upsertPractice(attempt) {
+      change((l) => putPractice(l, attempt, scheduler.now()));
+    },
+    updatePractice(id, update) {
+      change((l) => changePractice(l, id, update, scheduler.now()));
+    },
+    removePractice(id) {
+      const removed = findPractice(library.get(), id);
+      if (!removed) return () => undefined;
+      change((l) => dropPractice(l, id));
+      return () => change((l) => putPractice(l, removed, scheduler.now()));
+    },
+    upsertRoomAttempt(base, attempt) {
+      change((l) => putRoomAttempt(l, base, attempt, scheduler.now()));
+    },
+    setRoomContent(attemptId, section, content) {
+      change((l) => putRoomContent(l, attemptId, section, content));
+    },
+    updateRoomWork(attemptId, section, update) {
+      change((l) => changeRoomWork(l, attemptId, section, update, scheduler.now()));
+    },
+    dispose() {
+      unsubscribe();
+      cancelScheduledSave();
+    },
+  };
+}

@@ -1,0 +1,47 @@
+// Reading the stored document. The file may be old, hand-edited or damaged, so reading never
+// throws: it keeps what is usable, drops what is not, and reports a text that is not JSON at all.
+
+import { isObject } from './assessment';
+import { EMPTY_LIBRARY, sortPractice, sortRooms } from './document';
+import type { Library, PracticeAttempt, RoomRecord } from './types';
+
+export type ReadResult =
+  { ok: true; library: Library } | { ok: false; library: Library; error: unknown };
+
+function keptPractice(value: unknown): PracticeAttempt[] {
+  if (!Array.isArray(value)) return [];
+  return value.filter((p): p is PracticeAttempt => isObject(p) && typeof p.id === 'string');
+}
+
+function keptRooms(value: unknown): RoomRecord[] {
+  if (!Array.isArray(value)) return [];
+  // A record without its attempt cannot be shown or synchronised; null counts as missing.
+  return value.filter(
+    (r): r is RoomRecord =>
+      isObject(r) &&
+      typeof r.attemptId === 'string' &&
+      r.attempt !== undefined &&
+      r.attempt !== null,
+  );
+}
+
+/** `text` is the host's answer: null when there is no file yet. */
+export function readLibrary(text: string | null | undefined): ReadResult {
+  if (text === null || text === undefined || text === '')
+    return { ok: true, library: EMPTY_LIBRARY };
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch (error) {
+    return { ok: false, library: EMPTY_LIBRARY, error };
+  }
+  // The header members are neither checked nor kept: only the two lists matter.
+  const doc = isObject(value) ? value : {};
+  return {
+    ok: true,
+    library: {
+      practice: sortPractice(keptPractice(doc.practice)),
+      rooms: sortRooms(keptRooms(doc.rooms)),
+    },
+  };
+}
