@@ -1,0 +1,113 @@
+#include "application.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app_info.h"
+#include "assets.h"
+#include "commands.h"
+#include "host_commands.h"
+#include "library_store.h"
+#include "platform/desktop.h"
+#include "router.h"
+#include "window_commands.h"
+
+namespace kestrelon {
+
+bool run_with_large_stack(void (*task)(void*), void* data) {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    pthread_attr_setstacksize(&attributes, 8u * 1024u * 1024u);
+    pthread_t thread;
+    struct Call {
+        void (*task)(void*);
+        void* data;
+    } call{task, data};
+    const int rc = pthread_create(
+        &thread, &attributes,
+        [](void* p) -> void* {
+            auto* c = static_cast<Call*>(p);
+            c->task(c->data);
+            return nullptr;
+        },
+        &call);
+    pthread_attr_destroy(&attributes);
+    if (rc != 0) return false;
+    pthread_join(thread, nullptr);
+    return true;
+}
+
+namespace {
+
+// The fixed settings, the asset table and the channel, checked before any window exists.
+struct AppContext {
+    const AssetTable* assets = nullptr;
+    platform::WindowSettings window;
+    bool automation = false;
+    std::string error;
+};
+
+void build_context(void* data) {
+    auto* context = static_cast<AppContext*>(data);
+    const AssetTable& assets = embedded_assets();
+    if (!assets.find("/index.html") || assets.start_page_policy().empty()) {
+        context->error = "the asset table has no start page";
+        return;
+    }
+    context->assets = &assets;
+    auto& w = context->window;
+    w.label = "main";
+    w.title = std::string(app::product_name);
+    w.width = app::window_width;
+    w.height = app::window_height;
+    w.min_width = app::window_min_width;
+    w.min_height = app::window_min_height;
+    for (int i = 0; i < 3; ++i) w.background[i] = app::background_rgb[i];
+    w.start_url = std::string(app::origin) + "/index.html";
+    w.allow_automation = context->automation;
+}
+
+int start_failure(const std::string& reason) {
+    std::cerr << app::product_name << " could not start: " << reason << std::endl;
+    return 101;
+}
+
+}  // namespace
+
+int run_application(int& argc, char**& argv, const StartOptions& options) {
+    AppContext context;
+    context.automation = options.automation;
+    if (!run_with_large_stack(&build_context, &context)) {
+        std::cerr << "unable to create thread with 8MiB stack" << std::endl;
+        return 101;
+    }
+    if (!context.error.empty()) {
+        std::cerr << "the generated context failed during creation: " << context.error << std::endl;
+        return 101;
+    }
+
+    auto desktop_result = platform::create_desktop(argc, argv);
+    if (!desktop_result) return start_failure(desktop_result.error());
+    platform::Desktop& desktop = *desktop_result.value();
+    platform::System& system = platform::host_system();
+
+    LibraryStore library(system);
+    Revealer revealer(desktop);
+    CommandRegistry registry;
+    register_host_commands(registry, system, library);
+    register_window_commands(registry, desktop, revealer);
+    Router router(*context.assets, registry);
+
+    auto created = desktop.create_main_window(
+        context.window, [&router](HttpRequest request, Respond respond) { router.handle(std::move(request), std::move(respond)); });
+    if (!created) return start_failure(created.error());
+    desktop.on_close_request([&desktop] { forward_close_request(desktop); });
+    revealer.reveal_after(reveal_delay);
+    desktop.run();
+    return 0;
+}
+
+}  // namespace kestrelon

@@ -1,0 +1,59 @@
+#pragma once
+// The library file: one JSON document in the data folder, replaced atomically, with one backup
+// per day (seven kept). The host treats the document as opaque text that must be JSON.
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/system.h"
+#include "result.h"
+
+namespace kestrelon {
+
+inline constexpr std::size_t library_max_bytes = 41'943'040;  // 40 MiB
+inline constexpr std::size_t backups_kept = 7;
+
+struct LocalStamp {
+    std::string date;  // %Y-%m-%d
+    std::string time;  // %H%M%S
+};
+LocalStamp local_stamp_now();
+
+// Copies the library as it is now to backups/ielts-library-<date>.json once a day, then prunes
+// the backups to seven. Every failure only ends it early.
+void make_daily_backup(const std::filesystem::path& data_dir, const std::filesystem::path& library_path,
+                       const LocalStamp& stamp);
+
+// Counts the entries that pruning manages (valid UTF-8 names of at least 14 bytes beginning
+// "ielts-library-").
+bool is_managed_backup_name(std::string_view file_name);
+
+// Event-loop thread only: the file commands run one at a time.
+class LibraryStore {
+public:
+    explicit LibraryStore(platform::System& system) : m_system(system) {}
+
+    // The document text, or nullopt when there is no library file yet.
+    Result<std::optional<std::string>> load();
+    // Size check, then JSON check, then the backup, then the atomic replacement.
+    Result<void> save(std::string_view contents);
+    Result<void> save(std::string_view contents, const LocalStamp& stamp);
+
+private:
+    // A file on disk that does not parse (damaged, or edited by hand) would be lost by the
+    // next save once the day's backup exists; keep a copy that pruning never removes.
+    void keep_unreadable_copy(const std::filesystem::path& data_dir, const std::filesystem::path& library,
+                              const LocalStamp& stamp);
+
+    struct Written {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type modified;
+        std::filesystem::path path;
+    };
+    platform::System& m_system;
+    std::optional<Written> m_last_written;  // the file as this process last wrote it
+};
+
+}  // namespace kestrelon

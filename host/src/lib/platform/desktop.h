@@ -1,0 +1,58 @@
+#pragma once
+// The window, its web view and the event loop. The Linux implementation uses GTK 3 and
+// WebKitGTK; nothing outside platform/ sees them. Every method but post() is for the event-loop
+// thread only.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "result.h"
+#include "router.h"
+
+namespace kestrelon::platform {
+
+struct WindowSettings {
+    std::string label = "main";
+    std::string title;
+    int width = 0;
+    int height = 0;
+    int min_width = 0;
+    int min_height = 0;
+    unsigned char background[3] = {0, 0, 0};
+    std::string start_url;           // e.g. app://localhost/index.html
+    bool allow_automation = false;   // only with the explicit command-line switch
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // Runs `task` on the event loop; callable from any thread.
+    virtual void post(std::function<void()> task) = 0;
+
+    // Creates the window (hidden, undecorated, centred) and its web view, and starts loading.
+    // Requests to the application's origin go to `on_request` on the event loop.
+    virtual Result<void> create_main_window(const WindowSettings& settings,
+                                            std::function<void(HttpRequest, Respond)> on_request) = 0;
+    // Called when the user or the system asks to close the window. The handler decides;
+    // the window stays open unless it calls destroy().
+    virtual void on_close_request(std::function<void()> handler) = 0;
+    // Runs script in the page; `done` gets whether it ran and returned a true value.
+    virtual void evaluate(const std::string& script, std::function<void(bool)> done) = 0;
+
+    virtual bool has_main_window() const = 0;
+    virtual void show_and_focus() = 0;
+    virtual void minimize() = 0;
+    virtual void toggle_maximize() = 0;
+    virtual void set_fullscreen(bool on) = 0;
+    virtual void begin_drag() = 0;
+    virtual void destroy() = 0;
+
+    // Runs the event loop until the window is gone.
+    virtual void run() = 0;
+};
+
+// Prepares the windowing system; fails without a display.
+Result<std::unique_ptr<Desktop>> create_desktop(int& argc, char**& argv);
+
+}  // namespace kestrelon::platform

@@ -1,0 +1,349 @@
+// The window and web view on Linux: GTK 3 and WebKitGTK (webkit2gtk-4.1).
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cctype>
+#include <thread>
+
+#include "app_info.h"
+#include "platform/desktop.h"
+
+namespace kestrelon::platform {
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+std::string read_stream(GInputStream* stream) {
+    std::string body;
+    if (!stream) return body;
+    char buffer[64 * 1024];
+    for (;;) {
+        const gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+        if (n <= 0) break;
+        body.append(buffer, static_cast<std::size_t>(n));
+    }
+    return body;
+}
+
+gboolean run_posted(gpointer data) {
+    (*static_cast<std::function<void()>*>(data))();
+    return G_SOURCE_REMOVE;
+}
+
+void delete_posted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+class LinuxDesktop final : public Desktop {
+public:
+    LinuxDesktop() : m_main_thread(std::this_thread::get_id()) {}
+    LinuxDesktop(const LinuxDesktop&) = delete;
+    LinuxDesktop& operator=(const LinuxDesktop&) = delete;
+
+    void post(std::function<void()> task) override {
+        g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, new std::function<void()>(std::move(task)), delete_posted);
+    }
+
+    Result<void> create_main_window(const WindowSettings& settings,
+                                    std::function<void(HttpRequest, Respond)> on_request) override {
+        m_on_request = std::move(on_request);
+        m_settings = settings;
+
+        // The web view's own storage (preferences, resume points) lives in the user's data home,
+        // outside the application's data folder.
+        char* data_dir = g_build_filename(g_get_user_data_dir(), app::package_name.data(), "webview", nullptr);
+        char* cache_dir = g_build_filename(g_get_user_cache_dir(), app::package_name.data(), nullptr);
+        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+            "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+        g_free(data_dir);
+        g_free(cache_dir);
+        m_context = webkit_web_context_new_with_website_data_manager(manager);
+        g_object_unref(manager);
+        if (!m_context) return fail("the web context could not be created");
+        webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+        webkit_web_context_register_uri_scheme(m_context, app::scheme.data(), &LinuxDesktop::on_scheme_request, this,
+                                               nullptr);
+        WebKitSecurityManager* security = webkit_web_context_get_security_manager(m_context);
+        webkit_security_manager_register_uri_scheme_as_secure(security, app::scheme.data());
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, app::scheme.data());
+
+        if (settings.allow_automation) {
+            webkit_web_context_set_automation_allowed(m_context, TRUE);
+            g_signal_connect(m_context, "automation-started", G_CALLBACK(&LinuxDesktop::on_automation_started), this);
+        }
+
+        WebKitSettings* web_settings = webkit_settings_new();
+        webkit_settings_set_enable_developer_extras(web_settings, FALSE);
+        webkit_settings_set_media_playback_requires_user_gesture(web_settings, FALSE);
+        webkit_settings_set_javascript_can_open_windows_automatically(web_settings, FALSE);
+        webkit_settings_set_enable_back_forward_navigation_gestures(web_settings, FALSE);
+        webkit_settings_set_hardware_acceleration_policy(web_settings, hardware_policy());
+        WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+
+        m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context, "settings", web_settings,
+                                              "website-policies", policies, "is-controlled-by-automation",
+                                              settings.allow_automation ? TRUE : FALSE, nullptr));
+        g_object_unref(web_settings);
+        g_object_unref(policies);
+        if (!m_view) return fail("the web view could not be created");
+
+        const GdkRGBA background{settings.background[0] / 255.0, settings.background[1] / 255.0,
+                                 settings.background[2] / 255.0, 1.0};
+        webkit_web_view_set_background_color(m_view, &background);
+        g_signal_connect(m_view, "decide-policy", G_CALLBACK(&LinuxDesktop::on_decide_policy), this);
+        g_signal_connect(m_view, "create", G_CALLBACK(&LinuxDesktop::on_create), this);
+        g_signal_connect(m_view, "close", G_CALLBACK(&LinuxDesktop::on_view_close), this);
+        g_signal_connect(m_view, "permission-request", G_CALLBACK(&LinuxDesktop::on_permission_request), this);
+
+        m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        if (!m_window) return fail("the window could not be created");
+        gtk_widget_set_name(m_window, settings.label.c_str());
+        gtk_window_set_title(GTK_WINDOW(m_window), settings.title.c_str());
+        gtk_window_set_default_size(GTK_WINDOW(m_window), settings.width, settings.height);
+        GdkGeometry hints{};
+        hints.min_width = settings.min_width;
+        hints.min_height = settings.min_height;
+        gtk_window_set_geometry_hints(GTK_WINDOW(m_window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+        gtk_window_set_position(GTK_WINDOW(m_window), GTK_WIN_POS_CENTER);
+        gtk_window_set_decorated(GTK_WINDOW(m_window), FALSE);
+        gtk_window_set_resizable(GTK_WINDOW(m_window), TRUE);
+        gtk_window_set_focus_on_map(GTK_WINDOW(m_window), TRUE);
+        paint_window_background(settings);
+
+        gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
+        gtk_drag_dest_unset(GTK_WIDGET(m_view));  // files dropped on the window open nothing
+        gtk_widget_show(GTK_WIDGET(m_view));
+        gtk_widget_realize(m_window);
+        g_signal_connect(m_window, "delete-event", G_CALLBACK(&LinuxDesktop::on_delete_event), this);
+        g_signal_connect(m_window, "destroy", G_CALLBACK(&LinuxDesktop::on_destroy), this);
+        g_signal_connect(m_window, "window-state-event", G_CALLBACK(&LinuxDesktop::on_window_state), this);
+
+        webkit_web_view_load_uri(m_view, settings.start_url.c_str());
+        return {};
+    }
+
+    void on_close_request(std::function<void()> handler) override { m_on_close = std::move(handler); }
+
+    void evaluate(const std::string& script, std::function<void(bool)> done) override {
+        if (!m_view) return done(false);
+        auto* callback = new std::function<void(bool)>(std::move(done));
+        webkit_web_view_evaluate_javascript(
+            m_view, script.c_str(), -1, nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<std::function<void(bool)>> cb(static_cast<std::function<void(bool)>*>(data));
+                GError* error = nullptr;
+                JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                bool truthy = false;
+                if (value) {
+                    truthy = jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+                    g_object_unref(value);
+                }
+                if (error) g_error_free(error);
+                (*cb)(truthy);
+            },
+            callback);
+    }
+
+    bool has_main_window() const override { return m_window != nullptr; }
+
+    void show_and_focus() override {
+        if (!m_window) return;
+        gtk_widget_show(m_window);
+        gtk_window_present(GTK_WINDOW(m_window));
+        gtk_widget_grab_focus(GTK_WIDGET(m_view));
+    }
+
+    void minimize() override {
+        if (m_window) gtk_window_iconify(GTK_WINDOW(m_window));
+    }
+
+    void toggle_maximize() override {
+        if (!m_window) return;
+        if (gtk_window_is_maximized(GTK_WINDOW(m_window))) gtk_window_unmaximize(GTK_WINDOW(m_window));
+        else gtk_window_maximize(GTK_WINDOW(m_window));
+    }
+
+    void set_fullscreen(bool on) override {
+        if (!m_window) return;
+        if (on) gtk_window_fullscreen(GTK_WINDOW(m_window));
+        else gtk_window_unfullscreen(GTK_WINDOW(m_window));
+    }
+
+    void begin_drag() override {
+        if (!m_window || m_fullscreen) return;
+        GdkDisplay* display = gtk_widget_get_display(m_window);
+        GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+        GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+        if (!pointer) return;
+        gint x = 0, y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        gtk_window_begin_move_drag(GTK_WINDOW(m_window), 1, x, y, GDK_CURRENT_TIME);
+    }
+
+    void destroy() override {
+        if (m_window) gtk_widget_destroy(m_window);
+    }
+
+    void run() override {
+        if (m_window) gtk_main();
+    }
+
+private:
+    static WebKitHardwareAccelerationPolicy hardware_policy() {
+        // Software compositing unless asked otherwise: the exam screens are static text and
+        // it saves memory (see the memory benchmark).
+        const char* chosen = g_getenv("KESTRELON_IELTS_GPU");
+        if (chosen && g_str_equal(chosen, "always")) return WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
+        return WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+    }
+
+    void paint_window_background(const WindowSettings& settings) {
+        char css[96];
+        g_snprintf(css, sizeof css, "window { background-color: #%02x%02x%02x; }", settings.background[0],
+                   settings.background[1], settings.background[2]);
+        GtkCssProvider* provider = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(provider, css, -1, nullptr);
+        gtk_style_context_add_provider(gtk_widget_get_style_context(m_window), GTK_STYLE_PROVIDER(provider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_unref(provider);
+    }
+
+    static bool is_own_origin(const char* uri) {
+        return uri && g_str_has_prefix(uri, "app://localhost/");
+    }
+
+    static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+        auto* self = static_cast<LinuxDesktop*>(data);
+        HttpRequest req;
+        const char* method = webkit_uri_scheme_request_get_http_method(request);
+        req.method = method ? method : "GET";
+        const char* path = webkit_uri_scheme_request_get_path(request);
+        req.path = path && *path ? path : "/";
+        if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+            soup_message_headers_foreach(
+                headers,
+                [](const char* name, const char* value, gpointer out) {
+                    static_cast<Headers*>(out)->emplace_back(lower(name), value);
+                },
+                &req.headers);
+        }
+        req.body = read_stream(webkit_uri_scheme_request_get_http_body(request));
+        req.from_app_page = webkit_uri_scheme_request_get_web_view(request) == self->m_view &&
+                            is_own_origin(webkit_uri_scheme_request_get_uri(request));
+
+        g_object_ref(request);
+        Respond respond = [self, request](HttpResponse response) {
+            auto finish = [request, response = std::move(response)]() mutable {
+                finish_request(request, std::move(response));
+            };
+            if (std::this_thread::get_id() == self->m_main_thread) finish();
+            else self->post(std::move(finish));
+        };
+        if (self->m_on_request) self->m_on_request(std::move(req), std::move(respond));
+        else respond(HttpResponse{503, "text/plain", {}, "not ready"});
+    }
+
+    static void finish_request(WebKitURISchemeRequest* request, HttpResponse response) {
+        auto* body = new std::string(std::move(response.body));
+        GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                                   [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+        GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+        WebKitURISchemeResponse* answer =
+            webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+        webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
+        if (!response.content_type.empty())
+            webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
+        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+        webkit_uri_scheme_response_set_http_headers(answer, headers);
+        webkit_uri_scheme_request_finish_with_response(request, answer);
+        g_object_unref(answer);
+        g_object_unref(stream);
+        g_bytes_unref(bytes);
+        g_object_unref(request);
+    }
+
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                     gpointer) {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+            WebKitNavigationAction* action =
+                webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            WebKitURIRequest* target = webkit_navigation_action_get_request(action);
+            const char* uri = webkit_uri_request_get_uri(target);
+            // Only the application's own pages load here; outside addresses open through open_url.
+            if (!is_own_origin(uri) && !(uri && (g_str_equal(uri, "about:blank") || g_str_has_prefix(uri, "blob:app://localhost/")))) {
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }
+        }
+        return FALSE;
+    }
+
+    static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+    static void on_view_close(WebKitWebView*, gpointer data) { static_cast<LinuxDesktop*>(data)->destroy(); }
+
+    static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+        webkit_permission_request_deny(request);
+        return TRUE;
+    }
+
+    static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+        auto* self = static_cast<LinuxDesktop*>(data);
+        if (!self->m_on_close) return FALSE;
+        self->m_on_close();
+        return TRUE;  // the page decides; it destroys the window when closing is allowed
+    }
+
+    static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+        static_cast<LinuxDesktop*>(data)->m_fullscreen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+        return FALSE;
+    }
+
+    static void on_destroy(GtkWidget*, gpointer data) {
+        auto* self = static_cast<LinuxDesktop*>(data);
+        self->m_window = nullptr;
+        self->m_view = nullptr;
+        gtk_main_quit();
+    }
+
+    static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+        WebKitApplicationInfo* info = webkit_application_info_new();
+        webkit_application_info_set_name(info, app::product_name.data());
+        webkit_application_info_set_version(info, 2, 0, 0);
+        webkit_automation_session_set_application_info(session, info);
+        webkit_application_info_unref(info);
+        g_signal_connect(session, "create-web-view",
+                         G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
+                             return static_cast<LinuxDesktop*>(self)->m_view;
+                         }),
+                         data);
+    }
+
+    std::thread::id m_main_thread;
+    WindowSettings m_settings;
+    std::function<void(HttpRequest, Respond)> m_on_request;
+    std::function<void()> m_on_close;
+    WebKitWebContext* m_context = nullptr;
+    WebKitWebView* m_view = nullptr;
+    GtkWidget* m_window = nullptr;
+    bool m_fullscreen = false;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Desktop>> create_desktop(int& argc, char**& argv) {
+    if (!gtk_init_check(&argc, &argv)) return fail("no display is available");
+    return std::unique_ptr<Desktop>(std::make_unique<LinuxDesktop>());
+}
+
+}  // namespace kestrelon::platform

@@ -1,0 +1,22 @@
+#pragma once
+// Parsing addresses with libcurl's URL interface. What is checked is what is used: callers
+// keep the parsed form and pass on `text`, never the original input.
+#include <string>
+#include <string_view>
+
+#include "result.h"
+
+namespace kestrelon {
+
+struct ParsedUrl {
+    std::string text;    // the address as the parser writes it back
+    std::string scheme;  // lower case
+    std::string host;    // as the parser keeps it (lower case for names; IPv6 in brackets)
+    std::string port;    // empty when the address names none
+    std::string path;
+};
+
+// An absolute address with a scheme; anything else fails with "bad_url".
+Result<ParsedUrl> parse_url(std::string_view text);
+
+}  // namespace kestrelon

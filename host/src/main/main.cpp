@@ -1,0 +1,24 @@
+// Kestrelon IELTS: the native host. "--selftest" checks the installation instead of opening the
+// window; "--automation" lets WebDriver drive the window (used by the tests, never by users).
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "platform/system.h"
+#include "self_test.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--selftest") {
+            std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            return kestrelon::run_self_test(kestrelon::platform::host_system(), kestrelon::self_test_args(rest),
+                                            std::cout);
+        }
+    }
+    kestrelon::StartOptions options;
+    for (const auto& arg : args)
+        if (arg == "--automation") options.automation = true;
+    return kestrelon::run_application(argc, argv, options);
+}
