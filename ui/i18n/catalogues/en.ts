@@ -364,7 +364,7 @@ export const en = {
     colNumber: 'No.',
     colYours: 'Your answer',
     colCorrect: 'Correct answer',
-    blank: 'No answer',
+    blank: '—',
     correct: 'Correct',
     wrong: 'Wrong',
     transcript: 'Transcript',
