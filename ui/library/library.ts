@@ -24,7 +24,7 @@ import {
   putRoomContent,
 } from './document';
 import { readLibrary, type ReadResult } from './read';
-import { serialiseLibrary } from './serialise';
+import { libraryText, sameLibraryText, type LibraryText } from './serialise';
 import type { Library, Millis, PracticeAttempt, RoomRecord, SaveState, SectionWork } from './types';
 
 export const SAVE_DELAY_MS = 450;
@@ -90,7 +90,7 @@ export function createLibrary(options: LibraryOptions = {}): LibraryService {
   // Set once the stored document has been read: before that nothing may be written, or an
   // early save (a close during boot) would replace the file with an empty library.
   let bridge: LibraryBridge | null = null;
-  let lastWritten: string | null = null;
+  let lastWritten: LibraryText | null = null;
   let cancelTimer: (() => void) | null = null;
   // The end of the write queue; it never rejects, so a failed write does not block later ones.
   let queue: Promise<void> = Promise.resolve();
@@ -105,17 +105,17 @@ export function createLibrary(options: LibraryOptions = {}): LibraryService {
     cancelScheduledSave();
     const host = bridge;
     if (!host) return;
-    const text = serialiseLibrary(library.get());
-    if (text === lastWritten) return;
+    const current = libraryText(library.get());
+    if (sameLibraryText(current, lastWritten)) return;
     saveState.set({ state: 'saving', at: scheduler.now() });
     try {
-      await host.saveLibrary(text);
+      await host.saveLibrary(current.text);
     } catch (error) {
       log('Saving failed', error);
       saveState.set({ state: 'error', at: scheduler.now() });
       throw error;
     }
-    lastWritten = text;
+    lastWritten = current;
     saveState.set({ state: 'saved', at: scheduler.now() });
   }
 

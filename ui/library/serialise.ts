@@ -36,9 +36,48 @@ function recordJson(record: unknown): string {
   return text;
 }
 
+// Joined with `+`, which engines keep as a rope: no copy of the whole document is made here. The
+// host bridge flattens it once when it sends the text.
+function joined(texts: readonly string[]): string {
+  let out = '';
+  for (let i = 0; i < texts.length; i += 1)
+    out = i === 0 ? (texts[0] as string) : `${out},${texts[i]}`;
+  return out;
+}
+
+/** The save text with the record texts it was made of, which make comparing two saves cheap. */
+export interface LibraryText {
+  readonly text: string;
+  readonly practice: readonly string[];
+  readonly rooms: readonly string[];
+}
+
+export function libraryText(library: Library): LibraryText {
+  const practice = library.practice.map(recordJson);
+  const rooms = library.rooms.map(recordJson);
+  const text =
+    '{"format":"ielts.library","version":1,"practice":[' +
+    joined(practice) +
+    '],"rooms":[' +
+    joined(rooms) +
+    ']}';
+  return { text, practice, rooms };
+}
+
+function sameTexts(a: readonly string[], b: readonly string[]): boolean {
+  if (a.length !== b.length) return false;
+  // An unchanged record yields the very same string object, so most checks are identity checks;
+  // only a changed record's text is compared character by character.
+  for (let i = 0; i < a.length; i += 1) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+/** Whether two saves would write the same text, without comparing the whole document. */
+export function sameLibraryText(a: LibraryText, b: LibraryText | null): boolean {
+  return b !== null && sameTexts(a.practice, b.practice) && sameTexts(a.rooms, b.rooms);
+}
+
 /** The document's text, compact, with its members in their fixed order. */
 export function serialiseLibrary(library: Library): string {
-  const practice = library.practice.map(recordJson).join(',');
-  const rooms = library.rooms.map(recordJson).join(',');
-  return `{"format":"ielts.library","version":1,"practice":[${practice}],"rooms":[${rooms}]}`;
+  return libraryText(library).text;
 }
