@@ -33,7 +33,7 @@ describe('loading', () => {
       expect(lib.library.get()).toEqual({ practice: [], rooms: [] });
       expect(lib.saveState.get()).toEqual({ state: 'idle', at: 0 });
       scheduler.advance(10_000);
-      await settle();
+      await lib.saveLibraryNow();
       expect(host.writes).toEqual([]);
       expect(log).not.toHaveBeenCalled();
       lib.upsertPractice(practice({ id: 'first' }));
@@ -58,6 +58,9 @@ describe('loading', () => {
       'The local record could not be read',
       hostError ?? expect.any(SyntaxError),
     );
+    // Closing at once must not replace the unreadable file with an empty library.
+    await lib.saveLibraryNow();
+    expect(host.writes).toEqual([]);
     // It still counts as loaded: the next change is saved.
     lib.upsertPractice(practice());
     scheduler.advance(SAVE_DELAY_MS);

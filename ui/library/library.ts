@@ -7,7 +7,8 @@
 // for it and then serialises the library as it is at that moment. The newest text therefore
 // always lands last, and a queued write whose text equals the last one written skips itself.
 // The text last written successfully is remembered, so after a failed write the next save (a new
-// change or saveLibraryNow) writes again even when nothing changed.
+// change or saveLibraryNow) writes again even when nothing changed. The document as read at boot
+// counts as written.
 
 import type { RoomAttempt } from '../centre/attempt';
 import type { SectionContent, SectionKey } from '../exam/package';
@@ -144,6 +145,10 @@ export function createLibrary(options: LibraryOptions = {}): LibraryService {
       read = { ok: false, library: EMPTY_LIBRARY, error };
     }
     library.set(read.library);
+    // What was read counts as written: closing without a change writes nothing. After a failed
+    // read this also keeps the unreadable file (which may hold every earlier attempt) in place
+    // until the candidate really changes something.
+    lastWritten = libraryText(read.library);
     if (!read.ok) {
       log('The local record could not be read', read.error);
       saveState.set({ state: 'error', at: scheduler.now() });
