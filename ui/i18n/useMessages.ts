@@ -1,0 +1,9 @@
+import { useStore } from '../shell/useStore';
+import { messagesStore, type Messages } from './messages';
+
+/** The current catalogue and formatters; screens are drawn only once a catalogue is loaded. */
+export function useMessages(): Messages {
+  const messages = useStore(messagesStore);
+  if (!messages) throw new Error('The message catalogue is not loaded yet');
+  return messages;
+}
