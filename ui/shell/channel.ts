@@ -1,18 +1,55 @@
 // The host's command channel: POST /ipc/<command> on the application's own origin.
-// Success is 200 with JSON; a failure is a non-2xx answer whose body is the error text as JSON.
+// Success is 200 with JSON (raw bytes for media); a failure is a non-2xx answer whose body is
+// the error text as a JSON string, which reaches the caller as the rejection value.
+
+/** A host is present exactly when the page is served from the application's own scheme. */
+export function hostPresent(): boolean {
+  return location.protocol === 'app:';
+}
+
+async function failureOf(answer: Response): Promise<string> {
+  const text = await answer.text().catch(() => '');
+  try {
+    const value: unknown = JSON.parse(text);
+    if (typeof value === 'string') return value;
+  } catch {
+    // Not JSON: fall through to the status.
+  }
+  return text !== '' ? text : `host_failure_${answer.status}`;
+}
+
+async function post(command: string, body: BodyInit, headers: Record<string, string>) {
+  const answer = await fetch(`/ipc/${command}`, { method: 'POST', headers, body });
+  if (!answer.ok) throw await failureOf(answer);
+  return answer;
+}
+
 export async function callHost<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  const answer = await fetch(`/ipc/${command}`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(args),
+  const answer = await post(command, JSON.stringify(args), { 'Content-Type': 'application/json' });
+  const text = await answer.text();
+  return (text === '' ? null : JSON.parse(text)) as T;
+}
+
+/** A command whose answer is raw bytes. */
+export async function callHostForBytes(
+  command: string,
+  args: Record<string, unknown>,
+): Promise<ArrayBuffer> {
+  const answer = await post(command, JSON.stringify(args), { 'Content-Type': 'application/json' });
+  return answer.arrayBuffer();
+}
+
+/** A command whose argument is raw bytes, with its named values in request headers. */
+export async function callHostWithBytes<T>(
+  command: string,
+  bytes: Uint8Array,
+  headers: Record<string, string>,
+): Promise<T> {
+  const body = new Blob([bytes as Uint8Array<ArrayBuffer>]);
+  const answer = await post(command, body, {
+    'Content-Type': 'application/octet-stream',
+    ...headers,
   });
   const text = await answer.text();
-  let value: unknown = null;
-  try {
-    value = text === '' ? null : JSON.parse(text);
-  } catch {
-    value = text;
-  }
-  if (!answer.ok) throw typeof value === 'string' ? value : `host_failure_${answer.status}`;
-  return value as T;
+  return (text === '' ? null : JSON.parse(text)) as T;
 }

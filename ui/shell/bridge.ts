@@ -1,0 +1,196 @@
+// The one way from the interface to the host. With a host every operation is a command on the
+// channel; in a plain browser (the preview) the same operations fall back to browser facilities.
+import { callHost, callHostForBytes, callHostWithBytes, hostPresent } from './channel';
+
+export interface BootFacts {
+  readonly version: string;
+  readonly platform: string;
+  readonly os: string;
+  readonly arch: string;
+  readonly device_id: string;
+  readonly device_name: string;
+  readonly data_dir: string;
+  readonly library_path: string;
+}
+
+export interface PdfOptions {
+  readonly title: string;
+  readonly label: string;
+  readonly reveal: boolean;
+}
+
+export interface CentreCallOptions {
+  readonly token?: string | null;
+  readonly body?: unknown;
+  readonly idempotency?: string | null;
+}
+
+export interface CentreAnswer {
+  readonly status: number;
+  readonly body: unknown;
+}
+
+export interface HostBridge {
+  boot(): Promise<BootFacts>;
+  loadLibrary(): Promise<string | null>;
+  saveLibrary(text: string): Promise<void>;
+  openDataDir(): Promise<void>;
+  /** Resolves to the saved file's path (or, in the preview, the download's name); null when cancelled. */
+  savePdf(name: string, bytes: Uint8Array, options: PdfOptions): Promise<string | null>;
+  openUrl(url: string): Promise<void>;
+  centre(method: string, url: string, options?: CentreCallOptions): Promise<CentreAnswer>;
+  media(url: string): Promise<ArrayBuffer>;
+}
+
+export const LIBRARY_KEY = 'ielts.library.v1';
+export const DEVICE_KEY = 'ielts.device.v1';
+export const APP_VERSION = '2.0.0';
+/** The scheme word in front of the centre's access token. */
+export const AUTH_SCHEME = 'Bearer';
+const DIRECT_TIMEOUT_MS = 40_000;
+const DOWNLOAD_RELEASE_MS = 4_000;
+
+export function createHostBridge(): HostBridge {
+  return {
+    boot: () => callHost<BootFacts>('boot'),
+    loadLibrary: () => callHost<string | null>('library_load'),
+    saveLibrary: async (contents) => {
+      await callHost<null>('library_save', { contents });
+    },
+    openDataDir: async () => {
+      await callHost<null>('open_data_dir');
+    },
+    savePdf: (name, bytes, { title, label, reveal }) =>
+      callHostWithBytes<string | null>('save_pdf', bytes, {
+        'x-name': encodeURIComponent(name),
+        'x-title': encodeURIComponent(title),
+        'x-label': encodeURIComponent(label),
+        'x-reveal': reveal ? '1' : '0',
+      }),
+    openUrl: async (url) => {
+      await callHost<null>('open_url', { url });
+    },
+    centre: (method, url, options = {}) =>
+      callHost<CentreAnswer>('centre_call', {
+        method,
+        url,
+        token: options.token ?? null,
+        body: options.body ?? null,
+        idempotency: options.idempotency ?? null,
+      }),
+    media: (url) => callHostForBytes('media_fetch', { url }),
+  };
+}
+
+// Characters that no file system accepts in a name, and control characters.
+// eslint-disable-next-line no-control-regex
+const UNSAFE_NAME = /[<>:"/\\|?*\u0000-\u001f]+/g;
+
+export function cleanDownloadName(name: string): string {
+  const cleaned = name.replace(UNSAFE_NAME, ' ').replace(/\s+/g, ' ').trim().slice(0, 90).trim();
+  return cleaned === '' ? 'Kestrelon IELTS' : cleaned;
+}
+
+function storageGet(key: string): string | null {
+  try {
+    return localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+export function previewDeviceId(): string {
+  const stored = storageGet(DEVICE_KEY);
+  if (stored !== null && /^[0-9a-f]{32}$/.test(stored)) return stored;
+  const made = crypto.randomUUID().replace(/-/g, '');
+  try {
+    localStorage.setItem(DEVICE_KEY, made);
+  } catch {
+    // Without storage the id lasts for this run only.
+  }
+  return made;
+}
+
+export function previewBootFacts(userAgent: string): BootFacts {
+  return {
+    version: APP_VERSION,
+    platform: 'web',
+    os: userAgent.includes('Windows') ? 'Windows' : 'Linux',
+    arch: 'x86_64',
+    device_id: previewDeviceId(),
+    device_name: 'Browser preview',
+    data_dir: 'Browser storage',
+    library_path: `localStorage › ${LIBRARY_KEY}`,
+  };
+}
+
+function parsedOrNull(text: string): unknown {
+  if (text === '') return null;
+  try {
+    return JSON.parse(text);
+  } catch {
+    return null;
+  }
+}
+
+async function directCentreCall(
+  method: string,
+  url: string,
+  { token, body, idempotency }: CentreCallOptions,
+): Promise<CentreAnswer> {
+  const headers: Record<string, string> = { Accept: 'application/json' };
+  if (token) headers.Authorization = `${AUTH_SCHEME} ${token}`;
+  if (idempotency) headers['Idempotency-Key'] = idempotency;
+  const hasBody = body !== undefined && body !== null;
+  if (hasBody) headers['Content-Type'] = 'application/json';
+  const abort = new AbortController();
+  const timer = setTimeout(() => abort.abort(), DIRECT_TIMEOUT_MS);
+  try {
+    const answer = await fetch(url, {
+      method,
+      headers,
+      body: hasBody ? JSON.stringify(body) : undefined,
+      signal: abort.signal,
+    });
+    return { status: answer.status, body: parsedOrNull(await answer.text()) };
+  } catch {
+    throw abort.signal.aborted ? 'timeout' : 'network';
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+export function createBrowserBridge(): HostBridge {
+  return {
+    boot: async () => previewBootFacts(navigator.userAgent),
+    loadLibrary: async () => storageGet(LIBRARY_KEY),
+    saveLibrary: async (text) => {
+      localStorage.setItem(LIBRARY_KEY, text);
+    },
+    openDataDir: async () => undefined,
+    savePdf: async (name, bytes) => {
+      const fileName = `${cleanDownloadName(name)}.pdf`;
+      const href = URL.createObjectURL(
+        new Blob([bytes as Uint8Array<ArrayBuffer>], { type: 'application/pdf' }),
+      );
+      const link = document.createElement('a');
+      link.href = href;
+      link.download = fileName;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(href), DOWNLOAD_RELEASE_MS);
+      return fileName;
+    },
+    openUrl: async (url) => {
+      window.open(url, '_blank', 'noopener,noreferrer');
+    },
+    centre: (method, url, options = {}) => directCentreCall(method, url, options),
+    media: async (url) => {
+      const answer = await fetch(url);
+      if (!answer.ok) throw 'media_unavailable';
+      return answer.arrayBuffer();
+    },
+  };
+}
+
+export const bridge: HostBridge =
+  typeof location !== 'undefined' && hostPresent() ? createHostBridge() : createBrowserBridge();
