@@ -1,0 +1,42 @@
+import { Suspense } from 'react';
+import { CloseConfirm } from './CloseConfirm';
+import { isWholeWindow, routeStore } from './route';
+import { screens } from './screens';
+import { Sidebar } from './Sidebar';
+import { Spinner } from './Spinner';
+import { Toasts } from './Toasts';
+import { TopBar } from './TopBar';
+import { useStoreSelect } from './useStore';
+
+export interface AppProps {
+  readonly closeAnyway: () => void;
+}
+
+export function App({ closeAnyway }: AppProps) {
+  const screen = useStoreSelect(routeStore, (route) => route.screen);
+  const Screen = screens[screen];
+  const content = (
+    <Suspense fallback={<Spinner />}>
+      <Screen />
+    </Suspense>
+  );
+  return (
+    <>
+      {isWholeWindow(screen) ? (
+        <div className="whole-window">{content}</div>
+      ) : (
+        <div className="shell">
+          <Sidebar />
+          <div className="shell-main">
+            <TopBar />
+            <main className="page" key={screen}>
+              {content}
+            </main>
+          </div>
+        </div>
+      )}
+      <Toasts />
+      <CloseConfirm closeAnyway={closeAnyway} />
+    </>
+  );
+}

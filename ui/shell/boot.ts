@@ -1,0 +1,73 @@
+// The boot sequence: everything between the splash on screen and the interface ready for input.
+import { createElement } from 'react';
+import { createRoot } from 'react-dom/client';
+import { flushSync } from 'react-dom';
+import { applyPreferences, followSystemTheme, preferencesStore } from '../i18n/apply';
+import { loadMessages } from '../i18n/messages';
+import { loadLibraryDocument, saveLibraryNow } from '../library/store';
+import { App } from './App';
+import { bridge } from './bridge';
+import { installDragRegions } from './dragRegions';
+import { installInputRules } from './inputRules';
+import { navigate } from './route';
+import { prefetchUrgentScreens } from './screens';
+import { endSplash } from './splash';
+import { bootFactsStore, setUiFlags } from './state';
+import { showToast } from './toasts';
+import { windowControls } from './window';
+
+const IDLE_FALLBACK_MS = 600;
+
+declare global {
+  interface Window {
+    /** Set by browser tests before any page script runs; the shell then lends them its operations. */
+    __kestrelonTest?: Record<string, unknown>;
+  }
+}
+
+function nextFrame(): Promise<void> {
+  return new Promise((resolve) => requestAnimationFrame(() => resolve()));
+}
+
+function whenIdle(run: () => void): void {
+  if (typeof requestIdleCallback === 'function') requestIdleCallback(run);
+  else setTimeout(run, IDLE_FALLBACK_MS);
+}
+
+function saveQuietly(): Promise<void> {
+  return saveLibraryNow().catch(() => undefined);
+}
+
+function closeAnyway(): void {
+  void saveQuietly().then(() => {
+    windowControls.guardClose(null);
+    windowControls.destroy();
+  });
+}
+
+export async function boot(container: HTMLElement): Promise<void> {
+  installInputRules(window);
+  installDragRegions(document, windowControls.startDrag);
+  applyPreferences();
+  followSystemTheme();
+
+  const [facts] = await Promise.all([
+    bridge.boot().catch(() => null),
+    loadMessages(preferencesStore.get().lang),
+    loadLibraryDocument(bridge),
+  ]);
+  bootFactsStore.set(facts);
+
+  const root = createRoot(container);
+  flushSync(() => root.render(createElement(App, { closeAnyway })));
+  if (window.__kestrelonTest) Object.assign(window.__kestrelonTest, { showToast, navigate });
+
+  await nextFrame();
+  await nextFrame();
+  performance.mark('ielts:interactive');
+  endSplash();
+
+  windowControls.onCloseRequested(saveLibraryNow, () => setUiFlags({ confirmClose: true }));
+  window.addEventListener('pagehide', () => void saveQuietly());
+  whenIdle(prefetchUrgentScreens);
+}

@@ -1,0 +1,35 @@
+// The one navigation state. Navigation replaces the whole record; there is no history stack, so
+// every "back" names its target screen.
+import type { SectionKey } from '../exam/package';
+import { createStore } from './store';
+
+export type AttemptKind = 'practice' | 'room';
+
+export type Route =
+  | { readonly screen: 'home' }
+  | { readonly screen: 'practice' }
+  | { readonly screen: 'room'; readonly code?: string }
+  | { readonly screen: 'sitting'; readonly kind: AttemptKind; readonly id: string }
+  | { readonly screen: 'exam' }
+  | {
+      readonly screen: 'results';
+      readonly kind: AttemptKind;
+      readonly id: string;
+      readonly tab?: 'overview' | SectionKey;
+    }
+  | { readonly screen: 'history' }
+  | { readonly screen: 'settings' }
+  | { readonly screen: 'about' };
+
+export type ScreenName = Route['screen'];
+
+export const routeStore = createStore<Route>({ screen: 'home' });
+
+export function navigate(route: Route): void {
+  routeStore.set(route);
+}
+
+/** Screens drawn over the whole window, without the sidebar and the top bar. */
+export function isWholeWindow(screen: ScreenName): boolean {
+  return screen === 'sitting' || screen === 'exam';
+}

@@ -1,0 +1,51 @@
+// Screen modules. Home loads with the interface; every other screen is its own module, loaded on
+// first use. Each loader remembers its promise, so an early fetch and the first use share one load.
+import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
+import Home from '../screens/Home';
+import type { ScreenName } from './route';
+
+type ScreenModule = { default: ComponentType };
+type Loader = () => Promise<ScreenModule>;
+
+function once(load: Loader): Loader {
+  let pending: Promise<ScreenModule> | null = null;
+  return () => {
+    // A failed load is forgotten so that the next use can try again.
+    pending ??= load().catch((error: unknown) => {
+      pending = null;
+      throw error;
+    });
+    return pending;
+  };
+}
+
+const loaders: Readonly<Record<Exclude<ScreenName, 'home'>, Loader>> = {
+  practice: once(() => import('../screens/placeholders/Practice')),
+  room: once(() => import('../screens/placeholders/Room')),
+  sitting: once(() => import('../screens/placeholders/Sitting')),
+  exam: once(() => import('../screens/placeholders/Exam')),
+  results: once(() => import('../screens/placeholders/Results')),
+  history: once(() => import('../screens/placeholders/History')),
+  settings: once(() => import('../screens/placeholders/Settings')),
+  about: once(() => import('../screens/About')),
+};
+
+export const screens: Readonly<
+  Record<ScreenName, ComponentType | LazyExoticComponent<ComponentType>>
+> = {
+  home: Home,
+  practice: lazy(loaders.practice),
+  room: lazy(loaders.room),
+  sitting: lazy(loaders.sitting),
+  exam: lazy(loaders.exam),
+  results: lazy(loaders.results),
+  history: lazy(loaders.history),
+  settings: lazy(loaders.settings),
+  about: lazy(loaders.about),
+};
+
+/** Fetches the screens most urgently needed on the way to a test, without showing them. */
+export function prefetchUrgentScreens(): void {
+  loaders.exam().catch(() => undefined);
+  loaders.room().catch(() => undefined);
+}

@@ -1,0 +1,17 @@
+// Interface-wide containers owned by the shell itself.
+import type { BootFacts } from './bridge';
+import { createStore } from './store';
+
+export interface UiFlags {
+  /** The close confirmation is showing. */
+  readonly confirmClose: boolean;
+}
+
+export const uiFlagsStore = createStore<UiFlags>({ confirmClose: false });
+
+export function setUiFlags(change: Partial<UiFlags>): void {
+  uiFlagsStore.set((flags) => ({ ...flags, ...change }));
+}
+
+/** Nothing until `boot` has answered, and nothing for good if it failed. */
+export const bootFactsStore = createStore<BootFacts | null>(null);
