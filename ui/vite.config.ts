@@ -17,6 +17,7 @@ export default defineConfig({
   },
   test: {
     include: ['**/*.test.ts', '**/*.test.tsx'],
-    exclude: ['node_modules/**', 'dist/**'],
+    // Browser tests live in ../e2e and run through vitest.e2e.config.ts against the built files.
+    exclude: ['node_modules/**', 'dist/**', '../e2e/**', 'e2e/**'],
   },
 });
