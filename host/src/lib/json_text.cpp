@@ -116,6 +116,29 @@ using simdjson::ondemand::json_type;
 
 bool walk_value(simdjson::ondemand::value value);
 
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? followed only by white space.
+bool is_number_grammar(std::string_view t) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t start = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        return i > start;
+    };
+    if (i < t.size() && t[i] == '-') ++i;
+    if (i < t.size() && t[i] == '0') ++i;
+    else if (!digits()) return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return t.substr(i).find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
 bool walk_scalar(json_type type, auto& v) {
     switch (type) {
         case json_type::string: {
@@ -124,10 +147,12 @@ bool walk_scalar(json_type type, auto& v) {
         }
         case json_type::number: {
             simdjson::ondemand::number n;
-            const auto error = v.get_number().get(n);
-            // Integers beyond 64 bits and exponents beyond double range are still JSON numbers;
-            // only a malformed number is refused.
-            return error == simdjson::SUCCESS || error == simdjson::NUMBER_OUT_OF_RANGE;
+            if (v.get_number().get(n) == simdjson::SUCCESS) return true;
+            // simdjson refuses integers beyond 64 bits and exponents beyond double range, which
+            // are still JSON numbers: judge the token by the grammar instead.
+            std::string_view token;
+            simdjson::simdjson_result<std::string_view> raw(v.raw_json_token());
+            return std::move(raw).get(token) == simdjson::SUCCESS && is_number_grammar(token);
         }
         case json_type::boolean: {
             bool b = false;
@@ -180,18 +205,21 @@ bool is_json_text(std::string_view text) {
     if (parser.iterate(padded).get(doc) != simdjson::SUCCESS) return false;
     json_type type;
     if (doc.type().get(type) != simdjson::SUCCESS) return false;
-    bool ok = false;
     if (type == json_type::array || type == json_type::object) {
         simdjson::ondemand::value root;
-        if (doc.get_value().get(root) != simdjson::SUCCESS) return false;
-        ok = walk_container(type, root);
-    } else {
-        ok = walk_scalar(type, doc);
+        if (doc.get_value().get(root) != simdjson::SUCCESS || !walk_container(type, root)) return false;
+        // Past the last token there must be nothing but white space: the iterator is then out of bounds.
+        const char* rest = nullptr;
+        return doc.current_location().get(rest) == simdjson::OUT_OF_BOUNDS;
     }
-    if (!ok) return false;
-    // Past the last token there must be nothing but white space: the iterator is then out of bounds.
-    const char* rest = nullptr;
-    return doc.current_location().get(rest) == simdjson::OUT_OF_BOUNDS;
+    // A scalar document must be the only token: nothing but white space may follow it.
+    std::string_view token;
+    if (doc.raw_json_token().get(token) != simdjson::SUCCESS) return false;
+    const auto start = static_cast<std::size_t>(token.data() - padded.data());
+    const auto end = token.find_last_not_of(" \t\r\n");
+    if (end == std::string_view::npos || text.substr(start + end + 1).find_first_not_of(" \t\r\n") != std::string_view::npos)
+        return false;
+    return walk_scalar(type, doc);
 }
 
 struct Arguments::Impl {

@@ -1,0 +1,143 @@
+#include "commands.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "host_commands.h"
+#include "test_support.h"
+
+namespace kestrelon {
+namespace {
+
+using testing_support::FakeSystem;
+using testing_support::read_text;
+using testing_support::ScratchDir;
+
+struct Answer {
+    int calls = 0;
+    HttpResponse last;
+};
+
+Reply reply_into(Answer& answer) {
+    return Reply([&answer](HttpResponse r) {
+        ++answer.calls;
+        answer.last = std::move(r);
+    });
+}
+
+CommandInput input(std::string name, std::string body = "{}") {
+    CommandInput in;
+    in.name = std::move(name);
+    in.content_type = "application/json";
+    in.body = std::move(body);
+    return in;
+}
+
+TEST(Reply, AnswersExactlyOnceAndADroppedReplyAnswersAFailure) {
+    Answer answer;
+    {
+        Reply reply = reply_into(answer);
+        reply.json("1");
+        reply.json("2");
+        reply.failure("late");
+    }
+    EXPECT_EQ(answer.calls, 1);
+    EXPECT_EQ(answer.last.body, "1");
+
+    Answer dropped;
+    { Reply reply = reply_into(dropped); }
+    EXPECT_EQ(dropped.calls, 1);
+    EXPECT_EQ(dropped.last.status, 500);
+    EXPECT_EQ(dropped.last.body, "\"no_answer\"");
+}
+
+TEST(Registry, FailuresAreJsonStringsWithANon2xxStatus) {
+    CommandRegistry registry;
+    registry.add("throws", [](const CommandInput&, const Reply&) { throw std::runtime_error("secret detail"); });
+    registry.add_json("fails", [](const json::Arguments&) -> Result<std::string> { return fail("bad \"thing\""); });
+
+    for (const auto& [name, status, body] : std::vector<std::tuple<std::string, int, std::string>>{
+             {"throws", 500, "\"internal_error\""},
+             {"fails", 500, R"("bad \"thing\"")"},
+             {"nope", 404, "\"unknown_command\""}}) {
+        Answer answer;
+        registry.dispatch(input(name), reply_into(answer));
+        EXPECT_EQ(answer.calls, 1) << name;
+        EXPECT_EQ(answer.last.status, status) << name;
+        EXPECT_EQ(answer.last.body, body) << name;
+    }
+}
+
+class HostCommands : public ::testing::Test {
+protected:
+    HostCommands() {
+        system.vars["KESTRELON_IELTS_DIR"] = scratch.path().string();
+        register_host_commands(registry, system, store);
+    }
+    Answer call(const std::string& name, const std::string& body) {
+        Answer answer;
+        registry.dispatch(input(name, body), reply_into(answer));
+        return answer;
+    }
+    ScratchDir scratch;
+    FakeSystem system;
+    LibraryStore store{system};
+    CommandRegistry registry;
+};
+
+TEST_F(HostCommands, LibrarySaveThenLoadRoundTripsTheTextUnchanged) {
+    const std::string doc = R"({"format":"ielts.library","version":1,"practice":[{"note":"Oʻzbek \"quotes\" </script>"}],"rooms":[]})";
+    auto saved = call("library_save", "{\"contents\":" + json::quote(doc) + "}");
+    EXPECT_EQ(saved.last.status, 200);
+    EXPECT_EQ(saved.last.body, "null");
+    EXPECT_EQ(read_text(scratch / "ielts-library.json"), doc);
+    auto loaded = call("library_load", "{}");
+    EXPECT_EQ(loaded.last.body, json::quote(doc));
+}
+
+struct BadArgsCase {
+    const char* command;
+    const char* body;
+    const char* failure;
+};
+
+class HostCommandArguments : public HostCommands, public ::testing::WithParamInterface<BadArgsCase> {};
+
+TEST_P(HostCommandArguments, WrongTypesGetAClearFailure) {
+    const auto answer = call(GetParam().command, GetParam().body);
+    EXPECT_EQ(answer.calls, 1);
+    EXPECT_NE(answer.last.status, 200);
+    EXPECT_EQ(answer.last.body, json::quote(GetParam().failure));
+    EXPECT_TRUE(system.opened.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostCommandArguments,
+    ::testing::Values(BadArgsCase{"library_save", R"({"contents":42})", "invalid args `contents`: expected a string"},
+                      BadArgsCase{"library_save", R"({})", "invalid args `contents`: expected a string"},
+                      BadArgsCase{"library_save", R"({"contents":"{oops"})", "library_invalid"},
+                      BadArgsCase{"library_save", R"([1,2])", "the arguments are not a JSON object"},
+                      BadArgsCase{"open_url", R"({"url":["https://x"]})", "invalid args `url`: expected a string"},
+                      BadArgsCase{"open_url", R"({"url":"http://example.com/"})", "bad_url"},
+                      BadArgsCase{"open_url", R"({"url":"mailto:a@b.c"})", "bad_url"},
+                      BadArgsCase{"open_url", R"({"url":"not an address"})", "bad_url"},
+                      BadArgsCase{"open_url", R"({"url":"https://exa mple.com/"})", "bad_url"},
+                      BadArgsCase{"open_url", R"({})", "bad_url"}));
+
+TEST_F(HostCommands, OpenUrlOpensTheParsedHttpsAddress) {
+    auto answer = call("open_url", R"({"url":"HTTPS://Example.COM/a?b=1#c"})");
+    EXPECT_EQ(answer.last.body, "null");
+    ASSERT_EQ(system.opened.size(), 1u);
+    EXPECT_EQ(system.opened[0], "https://example.com/a?b=1#c");
+}
+
+TEST_F(HostCommands, OpenDataDirOpensTheResolvedFolder) {
+    auto answer = call("open_data_dir", "{}");
+    EXPECT_EQ(answer.last.body, "null");
+    ASSERT_EQ(system.opened.size(), 1u);
+    EXPECT_EQ(system.opened[0], scratch.path().string());
+}
+
+}  // namespace
+}  // namespace kestrelon

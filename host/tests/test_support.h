@@ -1,0 +1,81 @@
+#pragma once
+// Shared fixtures for the host's unit tests: a scratch folder and a system whose answers the
+// test sets.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "platform/system.h"
+
+namespace kestrelon::testing_support {
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::random_device rd;
+        m_path = std::filesystem::temp_directory_path() /
+                 ("kestrelon-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+        std::filesystem::create_directories(m_path);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline void write_text(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+inline std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class FakeSystem : public platform::System {
+public:
+    std::map<std::string, std::string, std::less<>> vars;
+    std::filesystem::path data_home;
+    std::filesystem::path temp;
+    std::optional<std::string> guid;
+    std::vector<std::string> opened;
+
+    std::optional<std::string> env(std::string_view name) const override {
+        const auto it = vars.find(name);
+        if (it == vars.end()) return std::nullopt;
+        return it->second;
+    }
+    Result<std::filesystem::path> user_data_home() const override {
+        if (data_home.empty()) return fail("no data home");
+        return data_home;
+    }
+    std::optional<std::filesystem::path> documents_dir() const override { return std::nullopt; }
+    std::filesystem::path temp_dir() const override { return temp; }
+    std::optional<std::string> machine_guid() const override { return guid; }
+    Result<void> open_uri(const std::string& uri) override {
+        opened.push_back(uri);
+        return {};
+    }
+    Result<void> open_folder(const std::filesystem::path& folder) override {
+        opened.push_back(folder.string());
+        return {};
+    }
+};
+
+}  // namespace kestrelon::testing_support
