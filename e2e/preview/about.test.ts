@@ -1,8 +1,8 @@
-import { afterAll, beforeAll, expect, inject, test } from "vitest";
-import { openPreview, type Preview } from "./browser";
-import { openReady, switchLanguage } from "./helpers";
+import { afterAll, beforeAll, expect, inject, test } from 'vitest';
+import { openPreview, type Preview } from './browser';
+import { openReady, switchLanguage } from './helpers';
 
-const url = inject("previewUrl");
+const url = inject('previewUrl');
 let preview: Preview;
 
 beforeAll(async () => {
@@ -12,7 +12,7 @@ afterAll(async () => {
   await preview.close();
 });
 
-test("the About screen loads on first use and shows its texts, version and shortcuts", async () => {
+test('the About screen loads on first use and shows its texts, version and shortcuts', async () => {
   const page = await preview.newPage();
   await page.addInitScript(() => {
     const opened: string[] = [];
@@ -23,38 +23,27 @@ test("the About screen loads on first use and shows its texts, version and short
     };
   });
   await openReady(page, url);
-  await switchLanguage(page, "EN");
-  await page.getByRole("button", { name: "About" }).click();
-  await page.waitForSelector(".about");
-  expect(
-    await page
-      .getByRole("button", { name: "About" })
-      .getAttribute("aria-current"),
-  ).toBe("page");
-  expect(await page.locator("h1").innerText()).toBe(
-    "A calm exam room on every desk.",
+  await switchLanguage(page, 'EN');
+  await page.getByRole('button', { name: 'About' }).click();
+  await page.waitForSelector('.about');
+  expect(await page.getByRole('button', { name: 'About' }).getAttribute('aria-current')).toBe(
+    'page',
   );
-  expect(await page.locator(".about-version").innerText()).toBe(
-    "Version 2.0.0",
+  expect(await page.locator('h1').innerText()).toBe('A calm exam room on every desk.');
+  expect(await page.locator('.about-version').innerText()).toBe('Version 2.0.0');
+  expect(await page.locator('.card-title').allInnerTexts()).toEqual([
+    'What it does',
+    'During a test',
+  ]);
+  expect(await page.locator('.feature-list li').count()).toBe(5);
+  expect(await page.locator('.feature-list li svg').count()).toBe(5);
+  const saveNote = page.locator('.shortcut').filter({ hasText: 'Save a note' });
+  expect(await saveNote.locator('.key-cap').allInnerTexts()).toEqual(['Ctrl+Enter', '⌘+Enter']);
+  expect(await saveNote.locator('.key-sep').allInnerTexts()).toEqual(['/']);
+  expect(await page.locator('.shortcut').count()).toBeGreaterThan(3);
+  await page.getByRole('button', { name: 'Visit our website' }).click();
+  expect(await page.evaluate(() => (window as unknown as { __opened: string[] }).__opened)).toEqual(
+    ['https://kestrelon.uz/'],
   );
-  expect(await page.locator(".card-title").allInnerTexts()).toEqual([
-    "What it does",
-    "During a test",
-  ]);
-  expect(await page.locator(".feature-list li").count()).toBe(5);
-  expect(await page.locator(".feature-list li svg").count()).toBe(5);
-  const saveNote = page.locator(".shortcut").filter({ hasText: "Save a note" });
-  expect(await saveNote.locator(".key-cap").allInnerTexts()).toEqual([
-    "Ctrl+Enter",
-    "⌘+Enter",
-  ]);
-  expect(await saveNote.locator(".key-sep").allInnerTexts()).toEqual(["/"]);
-  expect(await page.locator(".shortcut").count()).toBeGreaterThan(3);
-  await page.getByRole("button", { name: "Visit our website" }).click();
-  expect(
-    await page.evaluate(
-      () => (window as unknown as { __opened: string[] }).__opened,
-    ),
-  ).toEqual(["https://kestrelon.uz/"]);
   await page.close();
 });

@@ -1,19 +1,19 @@
 // Debian's chromium, driven by Playwright, with a fresh profile per test file. Never a
 // downloaded browser.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { chromium, type BrowserContext, type Page } from "playwright-core";
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
 
-const CHROMIUM = process.env.CHROMIUM_PATH ?? "/usr/bin/chromium";
+const CHROMIUM = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium';
 const FLAGS = [
-  "--no-sandbox",
-  "--disable-gpu",
-  "--disable-quic",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
 ];
 
 export interface Preview {
@@ -23,16 +23,16 @@ export interface Preview {
 }
 
 export async function openPreview(
-  options: { reducedMotion?: "reduce" | "no-preference" } = {},
+  options: { reducedMotion?: 'reduce' | 'no-preference' } = {},
 ): Promise<Preview> {
-  const profile = mkdtempSync(join(tmpdir(), "kestrelon-e2e-"));
+  const profile = mkdtempSync(join(tmpdir(), 'kestrelon-e2e-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
     args: FLAGS,
     viewport: { width: 1440, height: 900 },
-    reducedMotion: options.reducedMotion ?? "no-preference",
-    colorScheme: "light",
+    reducedMotion: options.reducedMotion ?? 'no-preference',
+    colorScheme: 'light',
   });
   return {
     context,

@@ -1,12 +1,10 @@
-import type { Page } from "playwright-core";
+import type { Page } from 'playwright-core';
 
-export const START = Date.parse("2026-03-02T10:00:00Z");
+export const START = Date.parse('2026-03-02T10:00:00Z');
 
 /** Resolves once the boot sequence has drawn the interface and ended (or skipped) the splash. */
 export async function interactive(page: Page): Promise<void> {
-  await page.waitForFunction(
-    () => performance.getEntriesByName("ielts:interactive").length > 0,
-  );
+  await page.waitForFunction(() => performance.getEntriesByName('ielts:interactive').length > 0);
 }
 
 export async function openReady(page: Page, url: string): Promise<void> {
@@ -18,27 +16,17 @@ export async function openReady(page: Page, url: string): Promise<void> {
 export async function visibleTexts(page: Page): Promise<string[]> {
   return page.evaluate(() => {
     const lines = document.body.innerText
-      .split("\n")
+      .split('\n')
       .map((line) => line.trim())
       .filter(Boolean);
-    const labels = [
-      ...document.querySelectorAll("[title], [aria-label]"),
-    ].flatMap((el) =>
-      [el.getAttribute("title"), el.getAttribute("aria-label")].filter(
-        (t): t is string => !!t,
-      ),
+    const labels = [...document.querySelectorAll('[title], [aria-label]')].flatMap((el) =>
+      [el.getAttribute('title'), el.getAttribute('aria-label')].filter((t): t is string => !!t),
     );
     return [...lines, ...labels];
   });
 }
 
-export async function switchLanguage(
-  page: Page,
-  code: "UZ" | "RU" | "EN",
-): Promise<void> {
-  await page.getByRole("button", { name: code, exact: true }).click();
-  await page.waitForFunction(
-    (lang) => document.documentElement.lang === lang,
-    code.toLowerCase(),
-  );
+export async function switchLanguage(page: Page, code: 'UZ' | 'RU' | 'EN'): Promise<void> {
+  await page.getByRole('button', { name: code, exact: true }).click();
+  await page.waitForFunction((lang) => document.documentElement.lang === lang, code.toLowerCase());
 }
