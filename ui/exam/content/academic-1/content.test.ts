@@ -182,8 +182,11 @@ describe.each(MARKED)('%s questions', (section) => {
       const inContext = contextGapNumbers(group.context);
       for (const question of group.questions) {
         const number = question.number ?? -1;
-        // A question outside the context is shown as its own line and needs a blank there.
-        if (!inContext.has(number) && !/_{3,}/.test(question.prompt)) {
+        // The built-in test never mixes: a context with gaps holds every gap of its group, so a
+        // lost marker cannot quietly turn a question into a line under the notes.
+        if (inContext.size > 0 && !inContext.has(number)) {
+          problems.push(`${number}: its gap is missing from the context`);
+        } else if (inContext.size === 0 && !/_{3,}/.test(question.prompt)) {
           problems.push(`${number}: no gap in the context and no blank in its prompt`);
         }
       }
