@@ -7,14 +7,14 @@
 // questions; ordinary pauses between turns stay the same length everywhere.
 //
 // Usage: node tools/recordings/generate.mjs [--only part1,soundcheck] [--keep]
-import { execFileSync, spawnSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const RATE = 48000;
-const BITRATE_KBPS = 25;
+const BITRATE_KBPS = 23;
 // Fixed so that running the generator again gives byte-identical files.
 const SERIAL_BASE = 0x6b657374;
 
@@ -23,12 +23,12 @@ const TURN_GAP_SECONDS = 0.55;
 const SAME_SPEAKER_GAP_SECONDS = 0.8;
 const TAIL_MIN_SECONDS = 0.8;
 // One unit of `wait` should give a candidate a few seconds to read; far more sounds broken.
-const WAIT_UNIT_RANGE = [4, 25];
+const WAIT_UNIT_RANGE = [4, 45];
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
 const assetsDir = join(root, 'assets/practice');
-const transcriptPath = join(root, 'ui/exam/content/academic-1/transcript.json');
+const transcriptPath = join(root, 'ui/exam/content/academic-1/transcript.ts');
 const prettier = join(root, 'ui/node_modules/.bin/prettier');
 
 const args = process.argv.slice(2);
@@ -38,6 +38,20 @@ const only = onlyIndex >= 0 ? new Set((args[onlyIndex + 1] ?? '').split(',')) : 
 
 const dialogue = JSON.parse(readFileSync(join(here, 'dialogue.json'), 'utf8'));
 const work = mkdtempSync(join(tmpdir(), 'recordings-'));
+
+const TRANSCRIPT_HEAD = `// Written by tools/recordings/generate.mjs from tools/recordings/dialogue.json, with each
+// line's start as measured in the recording it made. Edit the dialogue and run it again.
+import type { Transcript } from '../../package';
+
+export const transcript: Transcript = `;
+
+/** The transcript written last time, for runs that remake only some of the parts. */
+function readTranscript() {
+  const source = readFileSync(transcriptPath, 'utf8');
+  const body = source.slice(source.indexOf('= ') + 2).replace(/;\s*$/, '');
+  // The file is TypeScript formatted by prettier; its body is a plain object literal.
+  return new Function(`return (${body});`)();
+}
 
 function run(command, commandArgs, options = {}) {
   return execFileSync(command, commandArgs, { encoding: 'utf8', ...options });
@@ -85,8 +99,9 @@ function synthesise(jobs) {
  */
 function prepare(job) {
   const voice = dialogue.voices[job.voice];
-  const effects = ['silence', '1', '0.02', '0.3%', 'reverse', 'silence', '1', '0.02', '0.3%'];
-  effects.push('reverse');
+  // Trim the start, reverse, trim the (former) end, and turn the line round again.
+  const trim = ['silence', '1', '0.02', '0.3%', 'reverse'];
+  const effects = [...trim, ...trim];
   if (voice.pitch) effects.push('pitch', String(voice.pitch));
   if (voice.tempo) effects.push('tempo', '-s', String(voice.tempo));
   effects.push('rate', '-v', String(RATE), 'gain', '-n', '-3');
@@ -130,7 +145,8 @@ function layout(lines, samples, seconds, name) {
   const weights = lines.map((line) => line.wait ?? 0);
   const weightSum = weights.reduce((a, b) => a + b, 0);
   const speech = samples.reduce((a, b) => a + b.length / 2, 0);
-  const fixed = Math.round(LEAD_SECONDS * RATE) + gaps.reduce((a, g) => a + Math.round(g * RATE), 0);
+  const fixed =
+    Math.round(LEAD_SECONDS * RATE) + gaps.reduce((a, g) => a + Math.round(g * RATE), 0);
   const spare = total - speech - fixed;
   if (spare < 0) {
     throw new Error(`${name}: the script is ${(-spare / RATE).toFixed(1)} s too long`);
@@ -165,7 +181,30 @@ function layout(lines, samples, seconds, name) {
   return { pieces, starts };
 }
 
-function encode(pieces, file, title, serial) {
+/** Root mean square of samples [from, to) of 16-bit PCM, on a 0–1 scale. */
+function rms(pcm, from, to) {
+  let sum = 0;
+  const first = Math.max(0, Math.floor(from));
+  const last = Math.min(pcm.length / 2, Math.floor(to));
+  for (let i = first; i < last; i++) sum += (pcm.readInt16LE(i * 2) / 32768) ** 2;
+  return last > first ? Math.sqrt(sum / (last - first)) : 0;
+}
+
+/**
+ * Proof that the transcript's times hold in the encoded file: just before each line starts the
+ * recording is quiet, and just after it someone is speaking.
+ */
+function checkOnsets(pcm, starts, file) {
+  for (const start of starts) {
+    const before = rms(pcm, start - 0.25 * RATE, start - 0.03 * RATE);
+    const after = rms(pcm, start, start + 0.5 * RATE);
+    if (before > 0.005 || after < 0.02) {
+      throw new Error(`${file}: no clear start at ${(start / RATE).toFixed(2)} s`);
+    }
+  }
+}
+
+function encode(pieces, starts, file, title, serial) {
   const raw = join(work, `${serial}.pcm`);
   writeFileSync(raw, Buffer.concat(pieces));
   mkdirSync(dirname(file), { recursive: true });
@@ -192,16 +231,16 @@ function encode(pieces, file, title, serial) {
   ]);
   // Measured by decoding, as a player would: the decoder drops the encoder's pre-skip and
   // padding, so this is the length a candidate hears.
-  const decoded = join(work, `${serial}.wav`);
-  run('opusdec', ['--quiet', '--rate', String(RATE), file, decoded]);
-  const seconds = Number(run('soxi', ['-s', decoded]).trim()) / RATE;
-  // sox reports its statistics on standard error.
-  const stats = spawnSync('sox', [decoded, '-n', 'stat'], { encoding: 'utf8' }).stderr;
-  const rms = Number(/RMS\s+amplitude:\s+([\d.]+)/.exec(stats)?.[1] ?? 0);
-  if (!(rms > 0.01)) throw new Error(`${file} is (nearly) silent: RMS amplitude ${rms}`);
+  const decodedPath = join(work, `${serial}.decoded.pcm`);
+  run('opusdec', ['--quiet', '--no-dither', '--rate', String(RATE), file, decodedPath]);
+  const decoded = readFileSync(decodedPath);
+  const seconds = decoded.length / 2 / RATE;
+  const level = rms(decoded, 0, decoded.length / 2);
+  if (!(level > 0.01)) throw new Error(`${file} is (nearly) silent: RMS ${level}`);
+  checkOnsets(decoded, starts, file);
   const info = run('opusinfo', [file]);
   const length = /Playback length: (.*)/.exec(info)?.[1] ?? '?';
-  console.log(`  ${file}: ${seconds} s (opusinfo ${length.trim()}), RMS ${rms}`);
+  console.log(`  ${file}: ${seconds} s (opusinfo ${length.trim()}), RMS ${level.toFixed(3)}`);
   return seconds;
 }
 
@@ -214,8 +253,8 @@ function makeSoundcheck() {
   }));
   synthesise(jobs);
   const lines = check.lines.map((text) => ({ speaker: 'sample', text }));
-  const { pieces } = layout(lines, jobs.map(prepare), check.seconds, 'soundcheck');
-  encode(pieces, join(assetsDir, check.file), 'Sound check', SERIAL_BASE);
+  const { pieces, starts } = layout(lines, jobs.map(prepare), check.seconds, 'soundcheck');
+  encode(pieces, starts, join(assetsDir, check.file), 'Sound check', SERIAL_BASE);
 }
 
 function makePart(part) {
@@ -233,6 +272,7 @@ function makePart(part) {
   );
   const seconds = encode(
     pieces,
+    starts,
     join(assetsDir, part.file),
     `Part ${part.number}: ${part.title}`,
     SERIAL_BASE + part.number,
@@ -257,16 +297,14 @@ function makePart(part) {
 
 try {
   if (!only || only.has('soundcheck')) makeSoundcheck();
-  const previous = existsSync(transcriptPath)
-    ? JSON.parse(readFileSync(transcriptPath, 'utf8'))
-    : { parts: [] };
+  const previous = only && existsSync(transcriptPath) ? readTranscript() : { parts: [] };
   const parts = dialogue.parts.map((part) =>
     !only || only.has(`part${part.number}`)
       ? makePart(part)
       : previous.parts.find((p) => p.number === part.number),
   );
   if (parts.some((part) => !part)) throw new Error('generate every part at least once');
-  writeFileSync(transcriptPath, `${JSON.stringify({ parts }, null, 2)}\n`);
+  writeFileSync(transcriptPath, TRANSCRIPT_HEAD + JSON.stringify({ parts }, null, 2) + ';\n');
   if (existsSync(prettier)) run(prettier, ['--write', '--log-level', 'warn', transcriptPath]);
   console.log(`wrote ${transcriptPath}`);
 } finally {
