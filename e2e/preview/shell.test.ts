@@ -69,6 +69,8 @@ describe('language switch', () => {
 
   test("only the current language's catalogue is fetched; another loads when chosen", async () => {
     page = await preview.newPage();
+    // Earlier tests in this profile may have chosen a language.
+    await page.addInitScript(() => localStorage.removeItem('ielts.prefs.v1'));
     const catalogues: string[] = [];
     page.on('request', (request) => {
       const name = /\/assets\/(en|ru|uz)-[\w-]+\.js$/.exec(request.url());
