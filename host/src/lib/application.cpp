@@ -10,8 +10,11 @@
 #include "assets.h"
 #include "commands.h"
 #include "host_commands.h"
+#include "http_client.h"
 #include "library_store.h"
 #include "platform/desktop.h"
+#include "relay.h"
+#include "report_save.h"
 #include "router.h"
 #include "window_commands.h"
 
@@ -78,6 +81,9 @@ int start_failure(const std::string& reason) {
 }  // namespace
 
 int run_application(int& argc, char**& argv, const StartOptions& options) {
+    auto client = net::HttpClient::create(net::default_client_settings());
+    if (!client) return start_failure("an HTTP client");
+
     AppContext context;
     context.automation = options.automation;
     if (!run_with_large_stack(&build_context, &context)) {
@@ -99,6 +105,9 @@ int run_application(int& argc, char**& argv, const StartOptions& options) {
     CommandRegistry registry;
     register_host_commands(registry, system, library);
     register_window_commands(registry, desktop, revealer);
+    register_network_commands(registry, *client.value());
+    const auto dialogs = platform::create_file_dialogs(desktop);
+    register_report_commands(registry, system, *dialogs);
     Router router(*context.assets, registry);
 
     auto created = desktop.create_main_window(

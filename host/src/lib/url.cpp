@@ -22,7 +22,42 @@ std::string part(CURLU* url, CURLUPart which, unsigned flags = 0) {
     return out;
 }
 
+ParsedUrl read_parts(CURLU* url) {
+    ParsedUrl parsed;
+    parsed.text = part(url, CURLUPART_URL);
+    parsed.scheme = part(url, CURLUPART_SCHEME);
+    std::transform(parsed.scheme.begin(), parsed.scheme.end(), parsed.scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    parsed.host = part(url, CURLUPART_HOST);
+    parsed.port = part(url, CURLUPART_PORT);
+    parsed.path = part(url, CURLUPART_PATH);
+    return parsed;
+}
 }  // namespace
+
+std::string_view default_port(std::string_view scheme) {
+    if (equals_ignoring_ascii_case(scheme, "http")) return "80";
+    if (equals_ignoring_ascii_case(scheme, "https")) return "443";
+    return {};
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+Result<ParsedUrl> with_host(const ParsedUrl& url, std::string_view host) {
+    std::unique_ptr<CURLU, UrlFree> handle(curl_url());
+    if (!handle) return fail("bad_url");
+    if (curl_url_set(handle.get(), CURLUPART_URL, url.text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return fail("bad_url");
+    const std::string new_host(host);
+    if (curl_url_set(handle.get(), CURLUPART_HOST, new_host.c_str(), 0) != CURLUE_OK) return fail("bad_url");
+    ParsedUrl parsed = read_parts(handle.get());
+    if (parsed.text.empty() || parsed.host != new_host) return fail("bad_url");
+    return parsed;
+}
 
 Result<ParsedUrl> parse_url(std::string_view text) {
     // Control characters and spaces inside the address are refused rather than guessed at.
@@ -33,14 +68,7 @@ Result<ParsedUrl> parse_url(std::string_view text) {
     const std::string input(text);
     if (curl_url_set(url.get(), CURLUPART_URL, input.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return fail("bad_url");
-    ParsedUrl parsed;
-    parsed.text = part(url.get(), CURLUPART_URL);
-    parsed.scheme = part(url.get(), CURLUPART_SCHEME);
-    std::transform(parsed.scheme.begin(), parsed.scheme.end(), parsed.scheme.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    parsed.host = part(url.get(), CURLUPART_HOST);
-    parsed.port = part(url.get(), CURLUPART_PORT);
-    parsed.path = part(url.get(), CURLUPART_PATH);
+    ParsedUrl parsed = read_parts(url.get());
     if (parsed.text.empty() || parsed.scheme.empty()) return fail("bad_url");
     return parsed;
 }

@@ -16,7 +16,16 @@ struct ParsedUrl {
     std::string path;
 };
 
+// The default port of a scheme ("80", "443"), empty for schemes without one we know.
+std::string_view default_port(std::string_view scheme);
+
 // An absolute address with a scheme; anything else fails with "bad_url".
 Result<ParsedUrl> parse_url(std::string_view text);
+
+// The same address with its host replaced (e.g. by "127.0.0.1"), re-read from the parser.
+Result<ParsedUrl> with_host(const ParsedUrl& url, std::string_view host);
+
+// Case-insensitive comparison of ASCII texts (schemes and host names).
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 }  // namespace kestrelon

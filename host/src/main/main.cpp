@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "application.h"
+#include "centre_checks.h"
+#include "http_client.h"
 #include "platform/system.h"
 #include "self_test.h"
 
@@ -13,8 +15,13 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--selftest") {
             std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            auto client = kestrelon::net::HttpClient::create(kestrelon::net::default_client_settings());
+            if (!client) {
+                std::cerr << "Kestrelon IELTS could not start: an HTTP client" << std::endl;
+                return 101;
+            }
             return kestrelon::run_self_test(kestrelon::platform::host_system(), kestrelon::self_test_args(rest),
-                                            std::cout);
+                                            std::cout, kestrelon::make_centre_checks(*client.value()));
         }
     }
     kestrelon::StartOptions options;

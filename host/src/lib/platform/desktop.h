@@ -2,8 +2,10 @@
 // The window, its web view and the event loop. The Linux implementation uses GTK 3 and
 // WebKitGTK; nothing outside platform/ sees them. Every method but post() is for the event-loop
 // thread only.
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "result.h"
@@ -54,5 +56,36 @@ public:
 
 // Prepares the windowing system; fails without a display.
 Result<std::unique_ptr<Desktop>> create_desktop(int& argc, char**& argv);
+
+struct SaveDialogOptions {
+    std::string title;
+    std::string filter_name;
+    std::string filter_extension;  // without the dot, e.g. "pdf"
+    std::string suggested_name;
+    std::optional<std::filesystem::path> folder;  // where the dialog opens; the system's choice when absent
+};
+
+// What the user chose in a save dialog: nothing, a local path, or an address (a file: URI) when
+// the dialog could not give a path.
+struct SaveDialogChoice {
+    enum class Kind { cancelled, path, address };
+    Kind kind = Kind::cancelled;
+    std::string value;
+};
+
+// The native file dialogs and the file manager.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // Event-loop thread. Shows the save dialog over the main window without blocking the loop;
+    // `done` runs once, on the event loop, when the user has answered.
+    virtual void choose_save_location(const SaveDialogOptions& options, std::function<void(SaveDialogChoice)> done) = 0;
+    // Any thread. Shows the file selected in the file manager (the desktop's file-manager
+    // interface where it answers, else its folder opened). Failures are ignored.
+    virtual void show_file(const std::filesystem::path& file) = 0;
+};
+
+// The dialogs of the desktop's windowing system; `desktop` must outlive them.
+std::unique_ptr<FileDialogs> create_file_dialogs(Desktop& desktop);
 
 }  // namespace kestrelon::platform

@@ -1,0 +1,49 @@
+#pragma once
+// `save_pdf`: the score report the page built, saved where the user chooses in the native save
+// dialog, and optionally shown in the file manager.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "commands.h"
+#include "platform/desktop.h"
+#include "platform/system.h"
+
+namespace kestrelon {
+
+inline constexpr std::size_t smallest_pdf = 4;
+inline constexpr std::size_t largest_pdf = 31'457'280;  // 30 MiB
+inline constexpr std::size_t longest_report_stem = 90;
+inline constexpr std::string_view fallback_report_stem = "Kestrelon IELTS";
+inline constexpr std::string_view report_folder_name = "Kestrelon IELTS";
+
+// A percent-encoded x-… header: absent or holding anything but visible ASCII and tab → "";
+// "%" with two hex digits becomes that byte, everything else stays; then UTF-8 with U+FFFD.
+std::string decode_report_header(std::optional<std::string_view> value);
+
+// Forbidden and control characters become spaces, white space collapses, at most 90 code
+// points are kept, and an empty result is "Kestrelon IELTS". `name` must be valid UTF-8.
+std::string sanitize_report_name(std::string_view name);
+
+// Appends ".pdf" unless the extension already is pdf in any case.
+std::filesystem::path with_pdf_extension(const std::filesystem::path& path);
+
+// A file: address with no host or the host localhost, as a local path.
+Result<std::filesystem::path> path_from_file_address(std::string_view address);
+
+// The body checks: a JSON argument record is "expected_bytes"; a body of the wrong size or
+// without the "%PDF" start is "not_a_pdf".
+Result<void> check_pdf_body(const CommandInput& input);
+
+// Runs a task away from the event loop (the file write). Tests run it in place.
+using Offload = std::function<void(std::function<void()>)>;
+Offload detached_thread_offload();
+
+// Registers save_pdf. `system`, `dialogs` and the registry's users must outlive every call.
+void register_report_commands(CommandRegistry& registry, const platform::System& system,
+                              platform::FileDialogs& dialogs, Offload offload = detached_thread_offload());
+
+}  // namespace kestrelon
