@@ -1,0 +1,212 @@
+// save_pdf with the dialog behind the platform interface: what the dialog is asked, what is
+// written where, the answers, and when the file manager is asked to show the file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "json_text.h"
+#include "network_support.h"
+#include "report_save.h"
+#include "test_support.h"
+
+namespace kestrelon {
+namespace {
+
+using testing_support::call_command;
+using testing_support::FakeSystem;
+using testing_support::ScratchDir;
+
+class DocumentsSystem : public FakeSystem {
+public:
+    std::optional<std::filesystem::path> documents;
+    std::optional<std::filesystem::path> documents_dir() const override { return documents; }
+};
+
+// Answers every dialog with the scripted choice and remembers what it was asked.
+class ScriptedDialogs : public platform::FileDialogs {
+public:
+    platform::SaveDialogChoice choice;
+    std::vector<platform::SaveDialogOptions> asked;
+    std::vector<std::filesystem::path> shown;
+
+    void choose_save_location(const platform::SaveDialogOptions& options,
+                              std::function<void(platform::SaveDialogChoice)> done) override {
+        asked.push_back(options);
+        done(choice);
+    }
+    void show_file(const std::filesystem::path& file) override { shown.push_back(file); }
+};
+
+const std::string pdf = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n%%EOF\n";
+
+class SavePdf : public testing::Test {
+protected:
+    SavePdf() {
+        system.documents = scratch / "Documents";
+        register_report_commands(registry, system, dialogs, [](std::function<void()> task) { task(); });
+    }
+    HttpResponse save(const std::string& body, Headers headers = {},
+                      const std::string& content_type = "application/pdf") {
+        return call_command(registry, "save_pdf", body, std::move(headers), content_type);
+    }
+    platform::SaveDialogChoice path(const std::filesystem::path& p) {
+        return {platform::SaveDialogChoice::Kind::path, p.string()};
+    }
+
+    ScratchDir scratch;
+    DocumentsSystem system;
+    ScriptedDialogs dialogs;
+    CommandRegistry registry;
+};
+
+TEST_F(SavePdf, AsksTheDialogWithTheDecodedHeadersInTheReportFolder) {
+    dialogs.choice = {};
+    save(pdf, {{"x-name", "Band%207.5%3A%20Reading%2FListening"},
+               {"x-title", "Save%20the%20report"},
+               {"x-label", "PDF%20%D0%B4%D0%BE%D0%BA%D1%83%D0%BC%D0%B5%D0%BD%D1%82"},
+               {"x-reveal", "1"}});
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    const auto& asked = dialogs.asked[0];
+    EXPECT_EQ(asked.title, "Save the report");
+    EXPECT_EQ(asked.filter_name, "PDF документ");
+    EXPECT_EQ(asked.filter_extension, "pdf");
+    EXPECT_EQ(asked.suggested_name, "Band 7.5 Reading Listening.pdf");
+    ASSERT_TRUE(asked.folder);
+    EXPECT_EQ(*asked.folder, scratch.path() / "Documents" / "Kestrelon IELTS");
+    EXPECT_TRUE(std::filesystem::is_directory(*asked.folder));
+}
+
+TEST_F(SavePdf, HeaderProblemsOnlyEmptyTheTexts) {
+    save(pdf, {{"x-name", "Band\xc3\xa9"}, {"x-title", "a\rb"}});
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].suggested_name, "Kestrelon IELTS.pdf");
+    EXPECT_EQ(dialogs.asked[0].title, "");
+    EXPECT_EQ(dialogs.asked[0].filter_name, "");
+}
+
+TEST_F(SavePdf, WithoutDocumentsTheSystemChoosesTheFolder) {
+    system.documents.reset();
+    save(pdf);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_FALSE(dialogs.asked[0].folder);
+    // A Documents path that cannot be created (a file is in the way) is the same.
+    testing_support::write_text(scratch / "blocked", "x");
+    system.documents = scratch / "blocked";
+    save(pdf);
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_FALSE(dialogs.asked[1].folder);
+}
+
+TEST_F(SavePdf, CancelAnswersNullAndWritesNothing) {
+    dialogs.choice = {};
+    const HttpResponse response = save(pdf);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "null");
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path() / "Documents" / "Kestrelon IELTS"));
+}
+
+struct ChoiceCase {
+    std::string chosen;  // relative to the scratch folder
+    std::string saved;
+};
+std::ostream& operator<<(std::ostream& out, const ChoiceCase& c) { return out << c.chosen; }
+
+class SavePdfChoice : public SavePdf, public testing::WithParamInterface<ChoiceCase> {};
+TEST_P(SavePdfChoice, WritesTheBytesAndAnswersThePath) {
+    dialogs.choice = path(scratch / GetParam().chosen);
+    const HttpResponse response = save(pdf);
+    const auto saved = scratch / GetParam().saved;
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, json::quote(saved.string()));
+    EXPECT_EQ(testing_support::read_text(saved), pdf);
+}
+INSTANTIATE_TEST_SUITE_P(Table, SavePdfChoice,
+                         testing::Values(ChoiceCase{"report", "report.pdf"}, ChoiceCase{"report.pdf", "report.pdf"},
+                                         ChoiceCase{"report.txt", "report.txt.pdf"},
+                                         ChoiceCase{"REPORT.PDF", "REPORT.PDF"},
+                                         ChoiceCase{"Отчёт \"7.5\"", "Отчёт \"7.5\".pdf"}));
+
+TEST_F(SavePdf, ReplacesAnExistingFile) {
+    testing_support::write_text(scratch / "old.pdf", std::string(100000, 'o'));
+    dialogs.choice = path(scratch / "old.pdf");
+    save(pdf);
+    EXPECT_EQ(testing_support::read_text(scratch / "old.pdf"), pdf);
+}
+
+TEST_F(SavePdf, FileAddressesBecomePaths) {
+    dialogs.choice = {platform::SaveDialogChoice::Kind::address, "file://" + (scratch / "a%20b.txt").string()};
+    const HttpResponse response = save(pdf);
+    EXPECT_EQ(response.body, json::quote((scratch / "a b.txt.pdf").string()));
+    EXPECT_EQ(testing_support::read_text(scratch / "a b.txt.pdf"), pdf);
+
+    dialogs.choice = {platform::SaveDialogChoice::Kind::address, "sftp://server/home/u/report.pdf"};
+    const HttpResponse refused = save(pdf);
+    EXPECT_NE(refused.status, 200);
+    EXPECT_EQ(refused.body, json::quote("the chosen location is not a file on this computer"));
+}
+
+TEST_F(SavePdf, WriteFailureAnswersTheSystemsText) {
+    dialogs.choice = path(scratch / "missing-folder" / "report.pdf");
+    const HttpResponse response = save(pdf);
+    EXPECT_NE(response.status, 200);
+    EXPECT_EQ(response.body, json::quote("No such file or directory (os error 2)"));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+struct RevealCase {
+    std::optional<std::string> header;
+    bool shown;
+};
+std::ostream& operator<<(std::ostream& out, const RevealCase& c) { return out << c.header.value_or("<absent>"); }
+
+class SavePdfReveal : public SavePdf, public testing::WithParamInterface<RevealCase> {};
+TEST_P(SavePdfReveal, ShowsTheFileOnlyForOne) {
+    dialogs.choice = path(scratch / "r.pdf");
+    Headers headers;
+    if (GetParam().header) headers.emplace_back("x-reveal", *GetParam().header);
+    save(pdf, headers);
+    if (GetParam().shown) EXPECT_EQ(dialogs.shown, std::vector<std::filesystem::path>{scratch / "r.pdf"});
+    else EXPECT_TRUE(dialogs.shown.empty());
+}
+INSTANTIATE_TEST_SUITE_P(Table, SavePdfReveal,
+                         testing::Values(RevealCase{"1", true}, RevealCase{"%31", true}, RevealCase{"0", false},
+                                         RevealCase{"true", false}, RevealCase{" 1", false}, RevealCase{"", false},
+                                         RevealCase{std::nullopt, false}));
+
+struct RefusedCase {
+    std::string name;
+    std::string content_type;
+    std::string body;
+    std::string failure;
+};
+std::ostream& operator<<(std::ostream& out, const RefusedCase& c) { return out << c.name; }
+
+class SavePdfRefusal : public SavePdf, public testing::WithParamInterface<RefusedCase> {};
+TEST_P(SavePdfRefusal, NeverOpensTheDialog) {
+    dialogs.choice = path(scratch / "r.pdf");
+    const HttpResponse response = save(GetParam().body, {}, GetParam().content_type);
+    EXPECT_NE(response.status, 200);
+    EXPECT_EQ(response.body, json::quote(GetParam().failure));
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_FALSE(std::filesystem::exists(scratch / "r.pdf"));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, SavePdfRefusal,
+    testing::Values(RefusedCase{"json_record", "application/json", R"({"bytes":[37,80,68,70]})", "expected_bytes"},
+                    RefusedCase{"lower_case", "application/pdf", "%pdf-1.7 rest", "not_a_pdf"},
+                    RefusedCase{"too_short", "application/pdf", "%PD", "not_a_pdf"},
+                    RefusedCase{"too_long", "application/pdf", "%PDF" + std::string(largest_pdf - 3, ' '),
+                                "not_a_pdf"},
+                    RefusedCase{"html", "application/octet-stream", "<html>", "not_a_pdf"}));
+
+TEST_F(SavePdf, LargestReportIsSaved) {
+    dialogs.choice = path(scratch / "big");
+    const std::string largest = "%PDF" + std::string(largest_pdf - 4, 'x');
+    const HttpResponse response = save(largest);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(std::filesystem::file_size(scratch / "big.pdf"), largest_pdf);
+}
+
+}  // namespace
+}  // namespace kestrelon
