@@ -68,9 +68,9 @@ describe('language switch', () => {
   );
 
   test("only the current language's catalogue is fetched; another loads when chosen", async () => {
-    page = await preview.newPage();
-    // Earlier tests in this profile may have chosen a language.
-    await page.addInitScript(() => localStorage.removeItem('ielts.prefs.v1'));
+    // A profile of its own: a language chosen by an earlier test must not be in storage.
+    const own = await openPreview();
+    page = await own.newPage();
     const catalogues: string[] = [];
     page.on('request', (request) => {
       const name = /\/assets\/(en|ru|uz)-[\w-]+\.js$/.exec(request.url());
@@ -80,7 +80,7 @@ describe('language switch', () => {
     expect(catalogues).toEqual(['uz']);
     await switchLanguage(page, 'RU');
     expect(catalogues).toEqual(['uz', 'ru']);
-    await page.close();
+    await own.close();
   });
 
   test('the chosen language survives a restart, with the pressed button on it', async () => {

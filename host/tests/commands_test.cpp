@@ -96,6 +96,20 @@ TEST_F(HostCommands, LibrarySaveThenLoadRoundTripsTheTextUnchanged) {
     EXPECT_EQ(loaded.last.body, json::quote(doc));
 }
 
+TEST_F(HostCommands, LibrarySaveTakesTheTextItselfAsAPlainTextBody) {
+    CommandInput in = input("library_save", R"({"practice":[],"rooms":[]})");
+    in.content_type = "text/plain;charset=UTF-8";
+    Answer answer;
+    registry.dispatch(in, reply_into(answer));
+    EXPECT_EQ(answer.last.body, "null");
+    EXPECT_EQ(read_text(scratch / "ielts-library.json"), R"({"practice":[],"rooms":[]})");
+
+    in.body = "{damaged";
+    registry.dispatch(in, reply_into(answer));
+    EXPECT_EQ(answer.last.body, "\"library_invalid\"");
+    EXPECT_EQ(read_text(scratch / "ielts-library.json"), R"({"practice":[],"rooms":[]})");
+}
+
 struct BadArgsCase {
     const char* command;
     const char* body;

@@ -22,13 +22,21 @@ void register_host_commands(CommandRegistry& registry, platform::System& system,
         return json::quote(*text.value());
     });
 
-    registry.add_json("library_save", [&library](const json::Arguments& args) -> Result<std::string> {
-        auto contents = args.text("contents");
-        if (!contents) return fail(contents.error());
-        if (!contents.value()) return fail("invalid args `contents`: expected a string");
+    // The document may be tens of megabytes: besides the usual {"contents": text} record, the
+    // page may send the text itself as a text/plain body, which spares both sides a JSON string
+    // escape and unescape of the whole document.
+    registry.add("library_save", [&library](const CommandInput& input, const Reply& reply) {
+        if (input.content_type.starts_with("text/plain")) {
+            auto saved = library.save(input.body);
+            return saved ? reply.json("null") : reply.failure(saved.error());
+        }
+        auto args = json::Arguments::parse(input.body);
+        if (!args) return reply.failure(args.error(), 400);
+        auto contents = args.value().text("contents");
+        if (!contents) return reply.failure(contents.error(), 400);
+        if (!contents.value()) return reply.failure("invalid args `contents`: expected a string", 400);
         auto saved = library.save(*contents.value());
-        if (!saved) return fail(saved.error());
-        return std::string("null");
+        saved ? reply.json("null") : reply.failure(saved.error());
     });
 
     registry.add_json("open_url", [&system](const json::Arguments& args) -> Result<std::string> {

@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <cstring>
+#include <memory>
 
 namespace kestrelon::json {
 
@@ -198,9 +199,21 @@ bool walk_value(simdjson::ondemand::value value) {
 }  // namespace
 
 bool is_json_text(std::string_view text) {
-    // simdjson reads SIMDJSON_PADDING bytes past the end; give it a padded copy.
-    simdjson::padded_string padded(text);
-    simdjson::ondemand::parser parser(std::max<std::size_t>(text.size(), 4096));
+    // simdjson reads SIMDJSON_PADDING bytes past the end: validate a padded copy. The buffer and
+    // the parser are kept per thread and only grow, so repeated saves of a large document do
+    // not pay for fresh pages every time.
+    thread_local std::unique_ptr<char[]> buffer;
+    thread_local std::size_t buffer_size = 0;
+    thread_local simdjson::ondemand::parser parser;
+    const std::size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
+    if (buffer_size < needed) {
+        buffer = std::make_unique<char[]>(needed);
+        buffer_size = needed;
+    }
+    std::memcpy(buffer.get(), text.data(), text.size());
+    std::memset(buffer.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+    const simdjson::padded_string_view padded(buffer.get(), text.size(), buffer_size);
+    if (parser.capacity() < text.size() && parser.allocate(text.size()) != simdjson::SUCCESS) return false;
     simdjson::ondemand::document doc;
     if (parser.iterate(padded).get(doc) != simdjson::SUCCESS) return false;
     json_type type;

@@ -1,5 +1,7 @@
 #include "window_commands.h"
 
+#include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -28,7 +30,12 @@ void register_window_commands(CommandRegistry& registry, platform::Desktop& desk
             return std::string("null");
         });
     };
-    simple("app_ready", [&revealer] { revealer.reveal(); });
+    simple("app_ready", [&revealer] {
+        // The start-up benchmark reads this moment from standard error.
+        static const bool trace = std::getenv("KESTRELON_IELTS_TRACE") != nullptr;
+        if (trace && !revealer.revealed()) std::cerr << "kestrelon: app_ready" << std::endl;
+        revealer.reveal();
+    });
     simple("window_minimize", [&desktop] { desktop.minimize(); });
     simple("window_toggle_maximize", [&desktop] { desktop.toggle_maximize(); });
     simple("window_start_drag", [&desktop] { desktop.begin_drag(); });
