@@ -60,7 +60,6 @@ describe('host commands', () => {
   };
 
   test.each([
-    ['library_save', () => createHostBridge().saveLibrary('{"a":1}'), { contents: '{"a":1}' }],
     ['open_url', () => createHostBridge().openUrl('https://x.uz/'), { url: 'https://x.uz/' }],
     [
       'centre_call',
@@ -81,6 +80,17 @@ describe('host commands', () => {
     expect(url).toBe(`/ipc/${command}`);
     expect(init.method).toBe('POST');
     expect(JSON.parse(String(init.body))).toEqual(args);
+  });
+
+  test('library_save sends the document itself as a plain-text body', async () => {
+    fetchMock.mockResolvedValue(answer(200, 'null'));
+    await createHostBridge().saveLibrary('{"a":"Oʻzbek"}');
+    const [url, init] = fetchMock.mock.calls[0] as [string, RequestInit];
+    expect(url).toBe('/ipc/library_save');
+    expect(init.body).toBe('{"a":"Oʻzbek"}');
+    expect((init.headers as Record<string, string>)['Content-Type']).toBe(
+      'text/plain;charset=UTF-8',
+    );
   });
 
   test.each([

@@ -1,6 +1,12 @@
 // The one way from the interface to the host. With a host every operation is a command on the
 // channel; in a plain browser (the preview) the same operations fall back to browser facilities.
-import { callHost, callHostForBytes, callHostWithBytes, hostPresent } from './channel';
+import {
+  callHost,
+  callHostForBytes,
+  callHostWithBytes,
+  callHostWithText,
+  hostPresent,
+} from './channel';
 
 export interface BootFacts {
   readonly version: string;
@@ -55,7 +61,7 @@ export function createHostBridge(): HostBridge {
     boot: () => callHost<BootFacts>('boot'),
     loadLibrary: () => callHost<string | null>('library_load'),
     saveLibrary: async (contents) => {
-      await callHost<null>('library_save', { contents });
+      await callHostWithText<null>('library_save', contents);
     },
     openDataDir: async () => {
       await callHost<null>('open_data_dir');
