@@ -165,6 +165,10 @@ TEST(AnswerBody, IsCompactJsonOrNull) {
     EXPECT_EQ(answer_body_json("\"</script>\\u2028\"", "application/json"), "\"</script>\u2028\"");
     EXPECT_EQ(answer_body_json("null", "application/json"), "null");
     EXPECT_EQ(answer_body_json("42", "application/json"), "42");
+    EXPECT_EQ(answer_body_json("{\"n\":123456789012345678901234567890}", "application/json"),
+              "{\"n\":123456789012345678901234567890}");
+    EXPECT_EQ(answer_body_json("[1e400]", "application/json"), "[1e400]");
+    EXPECT_EQ(answer_body_json("\"raw\x01control\"", "application/json"), "null");
 }
 
 struct HeaderCase {

@@ -116,6 +116,8 @@ int run_application(int& argc, char**& argv, const StartOptions& options) {
     desktop.on_close_request([&desktop] { forward_close_request(desktop); });
     revealer.reveal_after(reveal_delay);
     desktop.run();
+    // Transfers still in flight answer through the desktop, so the client stops while it exists.
+    client.value().reset();
     return 0;
 }
 

@@ -76,8 +76,11 @@ std::string answer_body_json(std::string_view bytes, std::string_view content_ty
     if (text.empty()) return "null";
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    if (parser.parse(text).get(root) != simdjson::SUCCESS) return "null";
-    return simdjson::minify(root);
+    if (parser.parse(text).get(root) == simdjson::SUCCESS) return simdjson::minify(root);
+    // Numbers beyond 64 bits or double range are JSON all the same; such a text is passed on
+    // as it stands once it is known to be one valid value.
+    if (json::is_json_text(text)) return text;
+    return "null";
 }
 
 void centre_call(net::HttpClient& client, const CentreCall& call, std::function<void(Result<CentreAnswer>)> done) {
