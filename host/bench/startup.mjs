@@ -49,11 +49,13 @@ async function once() {
     },
     stdio: ['ignore', 'ignore', 'pipe'],
   });
+  const moments = {};
   const ready = await new Promise((done) => {
     let text = '';
     child.stderr.on('data', (chunk) => {
       text += chunk;
-      if (text.includes('kestrelon: app_ready')) done(performance.now() - started);
+      for (const [, name] of text.matchAll(/kestrelon: (\w+)/g)) moments[name] ??= performance.now() - started;
+      if (moments.app_ready !== undefined) done(moments.app_ready);
     });
     setTimeout(() => done(NaN), 15000);
   });
@@ -62,7 +64,7 @@ async function once() {
   child.kill('SIGTERM');
   await new Promise((done) => child.once('exit', done));
   rmSync(scratch, { recursive: true, force: true });
-  return { ready, ...memory };
+  return { ready, moments, ...memory };
 }
 
 const median = (xs) => {
@@ -76,4 +78,8 @@ for (let i = 0; i < runs; i++) results.push(await once());
 const ready = results.map((r) => r.ready);
 console.log(`settings: ${JSON.stringify(extraEnv)}`);
 console.log(`start to app_ready: median ${median(ready).toFixed(0)} ms (min ${Math.min(...ready).toFixed(0)}, max ${Math.max(...ready).toFixed(0)}) over ${runs} runs`);
+for (const name of ['context', 'display', 'window']) {
+  const xs = results.map((r) => r.moments[name]).filter((x) => x !== undefined);
+  if (xs.length) console.log(`  ${name}: median ${median(xs).toFixed(0)} ms`);
+}
 console.log(`memory after load: median PSS ${median(results.map((r) => r.pss)).toFixed(0)} MB, RSS ${median(results.map((r) => r.rss)).toFixed(0)} MB`);

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -73,6 +74,12 @@ void build_context(void* data) {
     w.allow_automation = context->automation;
 }
 
+// With KESTRELON_IELTS_TRACE set, the start-up benchmark reads these moments from standard error.
+void trace(const char* moment) {
+    static const bool on = std::getenv("KESTRELON_IELTS_TRACE") != nullptr;
+    if (on) std::cerr << "kestrelon: " << moment << std::endl;
+}
+
 int start_failure(const std::string& reason) {
     std::cerr << app::product_name << " could not start: " << reason << std::endl;
     return 101;
@@ -95,7 +102,9 @@ int run_application(int& argc, char**& argv, const StartOptions& options) {
         return 101;
     }
 
+    trace("context");
     auto desktop_result = platform::create_desktop(argc, argv);
+    trace("display");
     if (!desktop_result) return start_failure(desktop_result.error());
     platform::Desktop& desktop = *desktop_result.value();
     platform::System& system = platform::host_system();
@@ -113,6 +122,7 @@ int run_application(int& argc, char**& argv, const StartOptions& options) {
     auto created = desktop.create_main_window(
         context.window, [&router](HttpRequest request, Respond respond) { router.handle(std::move(request), std::move(respond)); });
     if (!created) return start_failure(created.error());
+    trace("window");
     desktop.on_close_request([&desktop] { forward_close_request(desktop); });
     revealer.reveal_after(reveal_delay);
     desktop.run();
