@@ -22,10 +22,7 @@ const DANGER_MS = 60_000;
 export type ClockTone = 'normal' | 'warning' | 'danger';
 
 /** Milliseconds left, never below 0; null when the section has no deadline. */
-export function remainingMs(
-  session: Pick<ExamSession, 'deadline'>,
-  now: number,
-): number | null {
+export function remainingMs(session: Pick<ExamSession, 'deadline'>, now: number): number | null {
   const { deadline } = session;
   if (deadline === null || deadline === undefined || !Number.isFinite(deadline)) return null;
   return Math.max(0, deadline - now);
@@ -39,9 +36,7 @@ export function clockText(ms: number): string {
   const hours = Math.floor(total / 3600);
   const minutes = Math.floor((total % 3600) / 60);
   const seconds = total % 60;
-  return hours > 0
-    ? `${hours}:${two(minutes)}:${two(seconds)}`
-    : `${two(minutes)}:${two(seconds)}`;
+  return hours > 0 ? `${hours}:${two(minutes)}:${two(seconds)}` : `${two(minutes)}:${two(seconds)}`;
 }
 
 export function clockTone(ms: number): ClockTone {

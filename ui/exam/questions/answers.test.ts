@@ -51,7 +51,12 @@ describe('promptAroundGap', () => {
     ['two blanks: the second disappears', 'From ___ to ___ pm', 'From ', ' to  pm'],
     ['two underscores are not a blank', 'snake__case ___ here', 'snake__case ', ' here'],
     ['a long run is one blank', 'A__________B', 'A', 'B'],
-    ['no blank: the field follows a space', 'The colour of the bike', 'The colour of the bike ', ''],
+    [
+      'no blank: the field follows a space',
+      'The colour of the bike',
+      'The colour of the bike ',
+      '',
+    ],
     ['empty prompt', '', '', ''],
     ['missing prompt', undefined, '', ''],
   ])('%s', (_, prompt, before, after) => {

@@ -26,11 +26,7 @@ export function chosenKeys(
  * The keys after ticking or unticking one, or null when the tick would choose more keys than the
  * question has numbers (the tick is then refused).
  */
-export function toggleKey(
-  chosen: readonly string[],
-  key: string,
-  limit: number,
-): string[] | null {
+export function toggleKey(chosen: readonly string[], key: string, limit: number): string[] | null {
   if (chosen.includes(key)) return chosen.filter((item) => item !== key);
   if (chosen.length + 1 > limit) return null;
   return [...chosen, key];

@@ -12,9 +12,7 @@ export const ESSAY_MAX_CHARS = 20_000;
 
 export function countWords(text: string | null | undefined): number {
   if (typeof text !== 'string' || text === '') return 0;
-  let count = 0;
-  for (const _ of text.matchAll(WORD)) count += 1;
-  return count;
+  return text.match(WORD)?.length ?? 0;
 }
 
 /** The task's minimum length: its own, else 150 for Task 1 and 250 for any other task. */
