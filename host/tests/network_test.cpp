@@ -215,10 +215,11 @@ TEST_F(Network, AddressIsRelayedAsParsed) {
 
 TEST_F(Network, LocalhostNamesGoToTheLoopbackAddressWithTheirHostHeader) {
     const std::string port = std::to_string(server->port());
-    for (const std::string host : {"localhost", "room.localhost", "Room.LocalHost"}) {
-        auto sent = echoed(centre(args("GET", "http://" + host + ":" + port + "/public/apps/echo")));
+    for (const auto& [host, written] : {std::pair{"localhost", "localhost"}, std::pair{"room.localhost", "room.localhost"},
+                                        std::pair{"Room.LocalHost", "room.localhost"}}) {
+        auto sent = echoed(centre(args("GET", std::string("http://") + host + ":" + port + "/public/apps/echo")));
         ASSERT_TRUE(sent) << host;
-        EXPECT_EQ(header(*sent, "host"), host + ":" + port + "|");
+        EXPECT_EQ(header(*sent, "host"), written + (":" + port) + "|");
     }
 }
 

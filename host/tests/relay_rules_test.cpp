@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         PinCase{"http://room.localhost:8000/a?q=1#f", "room.localhost:8000", "http://127.0.0.1:8000/a?q=1#f"},
         PinCase{"https://app.localhost:443/", "app.localhost", "https://127.0.0.1:443/"},
         PinCase{"https://app.localhost:80/", "app.localhost:80", "https://127.0.0.1:80/"},
-        PinCase{"http://LocalHost:8000/", "LocalHost:8000", "http://127.0.0.1:8000/"},
+        PinCase{"http://LocalHost:8000/", "localhost:8000", "http://127.0.0.1:8000/"},
         PinCase{"http://user:pw@localhost:9/x", "localhost:9", "http://user:pw@127.0.0.1:9/x"},
         PinCase{"http://127.0.0.1:8000/", std::nullopt, "http://127.0.0.1:8000/"},
         PinCase{"http://[::1]/", std::nullopt, "http://[::1]/"},
