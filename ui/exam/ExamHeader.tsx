@@ -1,0 +1,72 @@
+// The dark header: who is sitting, which section, the clock, and the header's buttons.
+import type { ReactNode } from 'react';
+import { useMessages } from '../i18n/useMessages';
+import { BrandSymbol } from '../shell/Brand';
+import { hostPresent } from '../shell/channel';
+import type { ExamSession } from '../shell/examState';
+import { WindowButtons } from '../shell/WindowButtons';
+import { DisplayButton } from './DisplayPanel';
+import { ExamIcon } from './ExamIcon';
+import { leaveSection } from './session';
+
+export interface ExamHeaderProps {
+  readonly session: ExamSession;
+  readonly clock: ReactNode;
+  readonly saveIndicator: ReactNode;
+}
+
+/** "Leave" is offered only where nothing is timed and nobody proctors. */
+export function canLeave(session: ExamSession): boolean {
+  return session.kind === 'practice' && session.deadline === null && !session.proctored;
+}
+
+/** The "{a} of {b}" position of the section, or null when the attempt has one section. */
+export function sectionPosition(session: ExamSession): { a: number; b: number } | null {
+  const order = session.order ?? [];
+  if (order.length <= 1) return null;
+  const index = order.indexOf(session.section);
+  return index < 0 ? null : { a: index + 1, b: order.length };
+}
+
+export function ExamHeader({ session, clock, saveIndicator }: ExamHeaderProps) {
+  const { m, fmt } = useMessages();
+  const position = sectionPosition(session);
+  const small =
+    session.kind === 'room' ? `${m.exam.candidate} · ${session.code ?? ''}` : session.title;
+  const name = session.candidate.trim() === '' ? m.exam.candidate : session.candidate;
+  return (
+    <header className="exam-header" {...(session.proctored ? {} : { 'data-drag-region': '' })}>
+      <div className="exam-head-who">
+        <BrandSymbol size={26} />
+        <div className="exam-head-lines">
+          <div className="exam-head-small">{small}</div>
+          <div className="exam-head-large">{name}</div>
+        </div>
+      </div>
+      <div className="exam-head-centre">
+        <div className="exam-section-chip">
+          <ExamIcon name={session.section} size={16} />
+          <span>{m.sections[session.section].name}</span>
+          {position ? <span className="exam-section-of">{fmt(m.common.of, position)}</span> : null}
+        </div>
+        {clock}
+      </div>
+      <div className="exam-head-actions">
+        {saveIndicator}
+        <DisplayButton listening={session.section === 'listening'} />
+        {canLeave(session) ? (
+          <button
+            type="button"
+            className="exam-head-button"
+            title={m.exam.leave}
+            onClick={leaveSection}
+          >
+            <ExamIcon name="leave" />
+            <span className="exam-head-text">{m.exam.leave}</span>
+          </button>
+        ) : null}
+        {!session.proctored && hostPresent() ? <WindowButtons /> : null}
+      </div>
+    </header>
+  );
+}

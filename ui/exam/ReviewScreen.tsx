@@ -1,0 +1,121 @@
+// "Review your answers": every question of the section by block, with what has been answered and
+// flagged; a number leads back to its question.
+import { useMessages } from '../i18n/useMessages';
+import type { SectionWork } from '../library/types';
+import type { ExamSession } from '../shell/examState';
+import { Modal } from '../shell/Modal';
+import { ExamIcon } from './ExamIcon';
+import type { BlockEntry } from './navigation';
+import { isAnswered } from './package';
+import { goToQuestion, openHandIn, updateView } from './session';
+
+/** How much of an answer the review grid shows. */
+export const REVIEW_PREVIEW_CHARS = 14;
+
+export function answerPreview(answer: string | undefined): string {
+  return [...(answer ?? '')].slice(0, REVIEW_PREVIEW_CHARS).join('');
+}
+
+export interface ReviewTally {
+  readonly answered: number;
+  readonly total: number;
+}
+
+export function reviewTally(blocks: readonly BlockEntry[], work: SectionWork): ReviewTally {
+  const numbers = blocks.flatMap((block) => block.numbers);
+  return {
+    answered: numbers.filter((n) => isAnswered(work.answers[String(n)])).length,
+    total: numbers.length,
+  };
+}
+
+export interface ReviewScreenProps {
+  readonly session: ExamSession;
+  readonly work: SectionWork;
+  readonly blocks: readonly BlockEntry[];
+}
+
+export function ReviewScreen({ session, work, blocks }: ReviewScreenProps) {
+  const { m, fmt, plural } = useMessages();
+  const writing = session.section === 'writing';
+  const tally = reviewTally(blocks, work);
+  const missing = tally.total - tally.answered;
+  const close = (): void => updateView({ review: false });
+  const sectionName = m.sections[session.section].name;
+
+  return (
+    <Modal
+      title={m.exam.reviewTitle}
+      width={760}
+      onClose={close}
+      actions={
+        <>
+          <p className={missing > 0 ? 'exam-review-tally warn' : 'exam-review-tally done'}>
+            {missing > 0
+              ? plural(m.exam.handInUnanswered, missing)
+              : fmt(m.exam.answeredOf, { a: tally.total, b: tally.total })}
+          </p>
+          <button type="button" className="button" onClick={close}>
+            {m.exam.keepWorking}
+          </button>
+          <button type="button" className="button primary" onClick={openHandIn}>
+            {fmt(m.exam.handIn, { section: sectionName })}
+          </button>
+        </>
+      }
+    >
+      <button
+        type="button"
+        className="exam-review-close"
+        aria-label={m.common.close}
+        title={m.common.close}
+        onClick={close}
+      >
+        <ExamIcon name="close" />
+      </button>
+      <p className="exam-review-intro">{m.exam.reviewBody}</p>
+      <div className="exam-review-legend" aria-hidden="true">
+        <span className="exam-review-sample" data-answered>
+          {m.exam.legendAnswered}
+        </span>
+        <span className="exam-review-sample">{m.exam.legendUnanswered}</span>
+        <span className="exam-review-sample" data-flagged>
+          {m.exam.legendFlagged}
+        </span>
+      </div>
+      {blocks.map((block) => (
+        <section key={block.index} className="exam-review-block">
+          <h3>{fmt(writing ? m.exam.task : m.exam.part, { n: block.label })}</h3>
+          <div className="exam-review-grid">
+            {block.numbers.map((n) => {
+              const answer = work.answers[String(n)];
+              const done = isAnswered(answer);
+              const flagged = work.flags.includes(n);
+              return (
+                <button
+                  key={n}
+                  type="button"
+                  className="exam-review-cell"
+                  data-answered={done || undefined}
+                  data-flagged={flagged || undefined}
+                  onClick={() => {
+                    close();
+                    goToQuestion(n, block.index);
+                  }}
+                >
+                  <span className="exam-review-number">
+                    {writing ? fmt(m.exam.task, { n }) : n}
+                  </span>
+                  {done && !writing ? (
+                    <span className="exam-review-answer">{answerPreview(answer)}</span>
+                  ) : null}
+                  {flagged ? <span className="exam-visually-hidden">{m.exam.flagged}</span> : null}
+                </button>
+              );
+            })}
+          </div>
+        </section>
+      ))}
+    </Modal>
+  );
+}
