@@ -1,0 +1,291 @@
+// One recording controller per open Listening section: plays the parts one after another, repairs
+// a missing or failing recording once per part, keeps the flexible resume point, and on opening
+// continues where the policy says. The bar reads its playback state; nothing here draws.
+import type { ListeningSection } from '../package';
+import type { ExamSession } from '../../shell/examState';
+import { createStore, type ObservableStore } from '../../shell/store';
+import type { DurationProbe, MediaPlayer } from './mediaPlayer';
+import {
+  DURATION_PROBE_TIMEOUT_MS,
+  INITIAL_PLAYBACK,
+  RESUME_SAVE_INTERVAL_MS,
+  audioResumeKey,
+  flexibleResume,
+  isFlexible,
+  seekPosition,
+  strictResume,
+  type AudioResumePoint,
+  type PlaybackState,
+} from './playback';
+
+export interface ResumeStore {
+  read(key: string): AudioResumePoint | null;
+  write(key: string, point: AudioResumePoint): void;
+  remove(key: string): void;
+}
+
+export interface ControllerDeps {
+  readonly session: Pick<ExamSession, 'kind' | 'id' | 'content' | 'media' | 'policy' | 'repair'>;
+  readonly player: MediaPlayer;
+  readonly probe: DurationProbe;
+  readonly store: ResumeStore;
+  readonly now: () => number;
+  readonly audioStartedAt: () => number | undefined;
+  readonly markAudioStarted: (time: number) => void;
+  /** Opens a part's questions, so that the questions shown follow the recording. */
+  readonly openBlock: (index: number) => void;
+  readonly volume: { get(): number; subscribe(listener: () => void): () => void };
+  /** Where the playback state is published; a store of its own when not given. */
+  readonly state?: ObservableStore<PlaybackState>;
+}
+
+function isRefusal(error: unknown): boolean {
+  return (
+    typeof error === 'object' &&
+    error !== null &&
+    (error as { name?: unknown }).name === 'NotAllowedError'
+  );
+}
+
+export class RecordingController {
+  readonly state: ObservableStore<PlaybackState>;
+
+  private readonly deps: ControllerDeps;
+  private readonly names: string[];
+  private readonly addresses: (string | null)[];
+  private readonly durations: (number | null)[];
+  private readonly repaired = new Set<number>();
+  private readonly key: string;
+  private current = 0;
+  private lastSave = Number.NEGATIVE_INFINITY;
+  private active = true;
+  private loaded: string | null = null;
+  // Bumped whenever a part is (re)started or repaired, so that a late answer from the player or
+  // from `repair` about an earlier attempt changes nothing.
+  private attempt = 0;
+  private unlisten: (() => void) | null = null;
+  private unfollow: (() => void) | null = null;
+
+  constructor(deps: ControllerDeps) {
+    this.deps = deps;
+    this.state = deps.state ?? createStore(INITIAL_PLAYBACK);
+    this.state.set(INITIAL_PLAYBACK);
+    const parts = (deps.session.content as Partial<ListeningSection> | null)?.parts ?? [];
+    this.names = parts.map((part) => (typeof part?.audio === 'string' ? part.audio : ''));
+    const media = deps.session.media ?? {};
+    this.addresses = this.names.map((name) =>
+      name !== '' && Object.hasOwn(media, name) && media[name] ? (media[name] ?? null) : null,
+    );
+    this.durations = this.names.map(() => null);
+    this.key = audioResumeKey(deps.session.kind, deps.session.id);
+  }
+
+  private get flexible(): boolean {
+    return isFlexible(this.deps.session.policy);
+  }
+
+  private setState(change: Partial<PlaybackState>): void {
+    if (!this.active) return;
+    this.state.set((state) => ({ ...state, ...change }));
+  }
+
+  /** Opens the section: repairs what is missing, then starts or resumes as the policy says. */
+  async start(): Promise<void> {
+    const { player, volume } = this.deps;
+    player.volume = volume.get();
+    this.unfollow = volume.subscribe(() => {
+      player.volume = volume.get();
+    });
+    this.unlisten = player.listen({
+      time: (position, duration) => this.onTime(position, duration),
+      ended: () => this.onEnded(),
+      error: () => this.onError(),
+      pause: () => this.onPause(),
+      play: () => this.setState({ status: 'playing' }),
+    });
+    if (this.names.length === 0) {
+      this.setState({ status: 'error' });
+      return;
+    }
+    const missing = this.addresses.flatMap((address, part) => (address === null ? [part] : []));
+    if (missing.length > 0 && this.deps.session.repair) {
+      this.setState({ status: 'loading' });
+      await Promise.all(missing.map((part) => this.fetchAgain(part)));
+      if (!this.active) return;
+    }
+    const startedAt = this.deps.audioStartedAt();
+    if (startedAt === undefined) {
+      this.startPart(0);
+      return;
+    }
+    if (this.flexible) {
+      const at = flexibleResume(this.deps.store.read(this.key), this.names.length);
+      this.startPart(at.part, at.offset);
+      return;
+    }
+    const learned = await Promise.all(
+      this.addresses.map((address) =>
+        address === null
+          ? Promise.resolve(null)
+          : this.deps.probe(address, DURATION_PROBE_TIMEOUT_MS).catch(() => null),
+      ),
+    );
+    if (!this.active) return;
+    learned.forEach((duration, part) => {
+      this.durations[part] = duration;
+    });
+    const resume = strictResume(learned, (this.deps.now() - startedAt) / 1000);
+    if (resume.kind === 'start') {
+      this.startPart(resume.part, resume.offset);
+      return;
+    }
+    this.current = resume.part;
+    this.deps.openBlock(resume.part);
+    const duration = this.durations[resume.part] ?? 0;
+    this.setState({ status: 'finished', part: resume.part, time: duration, duration });
+  }
+
+  private startPart(part: number, offset = 0): void {
+    if (!this.active) return;
+    this.current = part;
+    this.deps.openBlock(part);
+    const address = this.addresses[part] ?? null;
+    if (address === null) {
+      void this.repairPart(part, offset);
+      return;
+    }
+    const attempt = ++this.attempt;
+    const { player } = this.deps;
+    player.load(address);
+    this.loaded = address;
+    this.setState({ status: 'loading', part, time: offset, duration: this.durations[part] ?? 0 });
+    player.whenMetadata(() => {
+      if (!this.active || attempt !== this.attempt) return;
+      if (offset > 0) player.position = offset;
+      this.requestPlay(attempt, false);
+    });
+  }
+
+  private requestPlay(attempt: number, ignoreRefusal: boolean): void {
+    this.deps.player.play().then(
+      () => {
+        if (!this.active || attempt !== this.attempt) return;
+        this.deps.markAudioStarted(this.deps.now());
+        this.setState({ status: 'playing' });
+      },
+      (error: unknown) => {
+        if (!this.active || attempt !== this.attempt || ignoreRefusal) return;
+        this.setState({ status: isRefusal(error) ? 'blocked' : 'error' });
+      },
+    );
+  }
+
+  /** Asks `repair` for a part's address once; true when a new address came back. */
+  private async fetchAgain(part: number): Promise<boolean> {
+    const repair = this.deps.session.repair;
+    if (repair === undefined || this.repaired.has(part)) return false;
+    this.repaired.add(part);
+    let address: string | null;
+    try {
+      address = await repair(this.names[part] ?? '', this.addresses[part] ?? '');
+    } catch {
+      address = null;
+    }
+    if (typeof address === 'string' && address !== '') {
+      this.addresses[part] = address;
+      return true;
+    }
+    return false;
+  }
+
+  private async repairPart(part: number, offset: number): Promise<void> {
+    this.attempt += 1;
+    if (this.repaired.has(part) || this.deps.session.repair === undefined) {
+      this.setState({ status: 'error', part });
+      return;
+    }
+    this.setState({ status: 'loading', part, time: offset });
+    const renewed = await this.fetchAgain(part);
+    if (!this.active || this.current !== part) return;
+    if (renewed) this.startPart(part, offset);
+    else this.setState({ status: 'error', part });
+  }
+
+  private onTime(position: number, duration: number): void {
+    if (!this.active) return;
+    const known = Number.isFinite(duration) && duration > 0 ? duration : 0;
+    if (known > 0) this.durations[this.current] = known;
+    this.setState({ time: position, duration: known });
+    if (!this.flexible) return;
+    const now = this.deps.now();
+    if (now - this.lastSave > RESUME_SAVE_INTERVAL_MS) {
+      this.deps.store.write(this.key, { part: this.current, time: position });
+      this.lastSave = now;
+    }
+  }
+
+  private onEnded(): void {
+    if (!this.active) return;
+    if (this.current + 1 < this.names.length) {
+      this.startPart(this.current + 1, 0);
+      return;
+    }
+    const duration = this.state.get().duration;
+    this.setState({ status: 'finished', time: duration });
+    this.deps.store.remove(this.key);
+  }
+
+  private onError(): void {
+    if (!this.active || this.loaded === null) return;
+    // The playback state holds the start offset until the first position update arrives, so a
+    // recording that fails before playing resumes where it was meant to start.
+    void this.repairPart(this.current, this.state.get().time);
+  }
+
+  private onPause(): void {
+    if (!this.active || this.deps.player.atEnd) return;
+    if (this.state.get().status === 'playing') this.setState({ status: 'paused' });
+  }
+
+  play(): void {
+    if (!this.active) return;
+    if (this.state.get().status === 'blocked' && this.loaded === null) {
+      this.startPart(this.current, 0);
+      return;
+    }
+    this.requestPlay(this.attempt, false);
+  }
+
+  pause(): void {
+    if (this.active) this.deps.player.pause();
+  }
+
+  replay(): void {
+    if (!this.active) return;
+    this.deps.player.position = 0;
+    this.requestPlay(this.attempt, true);
+  }
+
+  /** Moves within the current part; `fraction` is 0 to 1 of its length. */
+  seek(fraction: number): void {
+    if (!this.active) return;
+    const position = seekPosition(fraction, this.state.get().duration);
+    if (position !== null) this.deps.player.position = position;
+  }
+
+  /** The screen closed: nothing plays any more, and the resume point stays stored. */
+  stop(): void {
+    if (!this.active) return;
+    this.active = false;
+    this.attempt += 1;
+    this.unfollow?.();
+    this.unfollow = null;
+    const { player } = this.deps;
+    player.pause();
+    player.unload();
+    this.loaded = null;
+    this.unlisten?.();
+    this.unlisten = null;
+    this.state.set(INITIAL_PLAYBACK);
+  }
+}
