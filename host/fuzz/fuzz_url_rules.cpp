@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (pinned.value()) {
         FUZZ_CHECK(url.host == "127.0.0.1");
+        auto reread = parse_url(url.text);
+        FUZZ_CHECK(reread && reread.value().text == url.text);
         FUZZ_CHECK(!pinned.value()->empty());
         // An accepted plain-http address stays accepted after the rewrite.
         if (checked) FUZZ_CHECK(check_remote_url(url).ok());

@@ -9,6 +9,10 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${KESTRELON_FUZZ_BUILD:-$root/build-fuzz}"
 
+if ! command -v clang++ >/dev/null; then
+  echo "clang++ is missing (Debian package clang): the fuzz targets are not built" >&2
+  exit 77
+fi
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)"
 

@@ -46,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UrlCase{"javascript:alert(1)", "bad_url"}, UrlCase{"not an address", "bad_url"},
                     UrlCase{"", "bad_url"}, UrlCase{"http://exa\nmple/", "bad_url"},
                     UrlCase{"//centre.example/public/apps/", "bad_url"},
-                    UrlCase{"https://centre.example:99999/", "bad_url"}));
+                    UrlCase{"https://centre.example:99999/", "bad_url"},
+                    // written by the parser as 2130706433, which it would then read as 127.0.0.1
+                    UrlCase{"https://%32130706433/public/apps/", "bad_url"},
+                    UrlCase{"http://%32130706433/public/apps/", "bad_url"}));
 
 struct PinCase {
     std::string url;

@@ -59,7 +59,9 @@ Result<ParsedUrl> with_host(const ParsedUrl& url, std::string_view host) {
     return parsed;
 }
 
-Result<ParsedUrl> parse_url(std::string_view text) {
+namespace {
+
+Result<ParsedUrl> parse_once(std::string_view text) {
     // Control characters and spaces inside the address are refused rather than guessed at.
     if (text.empty() || std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; }))
         return fail("bad_url");
@@ -79,6 +81,19 @@ Result<ParsedUrl> parse_url(std::string_view text) {
         parsed = read_parts(url.get());
         if (parsed.text.empty() || parsed.host != lower) return fail("bad_url");
     }
+    return parsed;
+}
+
+}  // namespace
+
+Result<ParsedUrl> parse_url(std::string_view text) {
+    auto parsed = parse_once(text);
+    if (!parsed) return parsed;
+    // curl does not always write an address in a form it reads back the same way (a host given
+    // as %32130706433 is written 2130706433, which it then reads as 127.0.0.1). Only an address
+    // that is its own written form is accepted, so that the form checked is the form fetched.
+    auto again = parse_once(parsed.value().text);
+    if (!again || again.value().text != parsed.value().text) return fail("bad_url");
     return parsed;
 }
 

@@ -182,6 +182,7 @@ class Handler(BaseHTTPRequestHandler):
 class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    request_queue_size = 256  # a hundred calls at once must not wait in SYN retries
 
     def handle_error(self, request, client_address):
         pass  # clients that hang up early are part of the tests
