@@ -192,6 +192,7 @@ const SAME_EVERYWHERE = new Set([
   'results.cefr',
   'results.bandTableRow',
   'results.blank',
+  'exam.wordsReached',
   'pdf.generated',
   'pdf.test',
 ]);

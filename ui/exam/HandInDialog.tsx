@@ -1,0 +1,80 @@
+// The confirmation before a section is handed in. Once confirmed it cannot be dismissed and stays
+// in its running state until the controller navigates away, even if a request has to be retried.
+import { useState } from 'react';
+import { useMessages } from '../i18n/useMessages';
+import { Icon } from '../shell/Icon';
+import { Modal } from '../shell/Modal';
+import { useStoreSelect } from '../shell/useStore';
+import { isAnswered, questionSlots } from './package';
+import type { HandInDialogProps } from './parts';
+import { ExamIcon } from './ExamIcon';
+import { examViewStore, handInSection, updateView } from './session';
+import './status.css';
+
+export function HandInDialog({ session, work }: HandInDialogProps) {
+  const { m, fmt, plural } = useMessages();
+  const handingIn = useStoreSelect(examViewStore, (view) => view.handingIn);
+  const [confirmed, setConfirmed] = useState(false);
+  const running = confirmed || handingIn;
+  const section = m.sections[session.section].name;
+  const unanswered =
+    session.section === 'writing'
+      ? 0
+      : questionSlots(session.section, session.content).filter(
+          (slot) => !isAnswered(work.answers[String(slot.number)]),
+        ).length;
+
+  const close = (): void => {
+    if (!running) updateView({ handIn: false });
+  };
+  const confirm = (event: React.MouseEvent<HTMLButtonElement>): void => {
+    // The buttons are about to be disabled; the dialog itself keeps the focus meanwhile.
+    event.currentTarget.closest<HTMLElement>('[role="dialog"]')?.focus();
+    setConfirmed(true);
+    void handInSection('student');
+  };
+
+  return (
+    <Modal
+      title={fmt(m.exam.handIn, { section })}
+      width={480}
+      dismissable={!running}
+      onClose={close}
+      actions={
+        <>
+          <button
+            type="button"
+            className="button"
+            data-autofocus
+            disabled={running}
+            onClick={close}
+          >
+            {m.exam.keepWorking}
+          </button>
+          <button
+            type="button"
+            className="button primary hand-in-confirm"
+            disabled={running}
+            aria-busy={running || undefined}
+            onClick={confirm}
+          >
+            {running ? (
+              <span className="spinner hand-in-spinner" aria-hidden="true" />
+            ) : (
+              <ExamIcon name="handIn" size={17} />
+            )}
+            {running ? m.exam.handingIn : fmt(m.exam.handIn, { section })}
+          </button>
+        </>
+      }
+    >
+      <p>{fmt(m.exam.handInConfirm, { section })}</p>
+      {unanswered > 0 ? (
+        <p className="hand-in-unanswered">
+          <Icon name="alertCircle" size={17} />
+          <span>{plural(m.exam.handInUnanswered, unanswered)}</span>
+        </p>
+      ) : null}
+    </Modal>
+  );
+}
