@@ -27,6 +27,8 @@ export interface PassagePaneProps {
   readonly session: ExamSession;
   /** 0-based index of the open passage. */
   readonly block: number;
+  /** The open passage, when the caller has it at hand; else looked up by `block`. */
+  readonly passage?: ReadingPassage;
   readonly work: SectionWork;
 }
 
@@ -99,10 +101,10 @@ const Paragraph = memo(function Paragraph({
   );
 });
 
-function PassageView({ session, block, work }: PassagePaneProps) {
+function PassageView({ session, block, work, passage: given }: PassagePaneProps) {
   const { m, fmt } = useMessages();
-  const passage: ReadingPassage | undefined = ((session.content as Partial<ReadingSection>)
-    .passages ?? [])[block];
+  const passage: ReadingPassage | undefined =
+    given ?? ((session.content as Partial<ReadingSection>).passages ?? [])[block];
   const scroller = useRef<HTMLDivElement>(null);
   const sheet = useRef<HTMLDivElement>(null);
   const bar = useRef<HTMLDivElement>(null);
