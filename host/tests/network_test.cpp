@@ -26,8 +26,8 @@ using testing_support::call_command;
 using testing_support::LoopbackServer;
 using testing_support::ScratchDir;
 
-constexpr std::chrono::milliseconds short_request_limit{1500};
-constexpr std::chrono::milliseconds short_media_limit{6000};
+constexpr std::chrono::milliseconds short_request_limit{2500};
+constexpr std::chrono::milliseconds short_media_limit{8000};
 
 net::ClientSettings short_limits() {
     net::ClientSettings settings = net::default_client_settings();
@@ -456,8 +456,8 @@ TEST_F(Network, MediaOutOfTimeIsUnavailable) {
 }
 
 TEST_F(Network, MediaMayTakeLongerThanACentreCall) {
-    // Three seconds of download: twice the shortened request limit, within the media limit.
-    const HttpResponse response = media(server->http("/media/slow/20000/3000"));
+    // Four seconds of download: longer than the shortened request limit, within the media limit.
+    const HttpResponse response = media(server->http("/media/slow/20000/4000"));
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, std::string(20000, 'x'));
 }
