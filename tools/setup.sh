@@ -9,6 +9,8 @@ debian_packages=(
   build-essential cmake pkg-config ninja-build
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libbrotli-dev libssl-dev
   libsimdjson-dev libgtest-dev libgmock-dev googletest libbenchmark-dev ca-certificates
+  # fuzzing (libFuzzer)
+  clang libclang-rt-14-dev
   # interface build
   nodejs
   # real-window tests and running without a display
