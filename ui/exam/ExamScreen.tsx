@@ -6,7 +6,14 @@ import type { SectionWork } from '../library/types';
 import { navigate } from '../shell/route';
 import { useStore } from '../shell/useStore';
 import { windowControls } from '../shell/window';
+import { Clock } from './Clock';
 import { ExamHeader } from './ExamHeader';
+import { HandInDialog } from './HandInDialog';
+import { ListeningBar } from './listening/ListeningBar';
+import { QuestionBlock } from './questions/QuestionBlock';
+import { PassagePane } from './reading/PassagePane';
+import { SaveIndicator } from './SaveIndicator';
+import { WritingBody as WritingTask } from './writing/WritingBody';
 import { installDevHook } from './dev/hook';
 import { runHighlightShortcut, shortcutOf } from './keyboard';
 import { Navigator } from './Navigator';
@@ -52,11 +59,6 @@ function bringQuestion(root: ParentNode, number: number): void {
   field?.focus({ preventScroll: true });
 }
 
-/** Stand-in for a part of the frame whose module has not arrived yet. */
-function Pending({ name }: { name: string }) {
-  return <div className="exam-pending" data-pending={name} />;
-}
-
 interface BodyProps {
   readonly session: ExamSession;
   readonly work: SectionWork;
@@ -76,19 +78,24 @@ function QuestionColumn({ children, block }: { children: ReactNode; block: numbe
   );
 }
 
-function ListeningBody({ session, view }: BodyProps) {
+function ListeningBody({ session, work, view }: BodyProps) {
   const { m, fmt } = useMessages();
   const parts = (session.content as ListeningSection).parts ?? [];
   const part = parts[view.block];
   return (
     <div className="exam-listening">
-      <Pending name="listening-bar" />
+      <ListeningBar session={session} />
       <QuestionColumn block={view.block}>
         {part ? (
           <>
             <h2 className="exam-part-heading">{fmt(m.exam.part, { n: part.number })}</h2>
             {part.instructions ? <p className="exam-part-rubric">{part.instructions}</p> : null}
-            <Pending name="question-block" />
+            <QuestionBlock
+              session={session}
+              work={work}
+              groups={part.groups ?? []}
+              block={view.block}
+            />
           </>
         ) : null}
       </QuestionColumn>
@@ -96,7 +103,7 @@ function ListeningBody({ session, view }: BodyProps) {
   );
 }
 
-function ReadingBody({ session, view }: BodyProps) {
+function ReadingBody({ session, work, view }: BodyProps) {
   const { m, fmt } = useMessages();
   const passages = (session.content as ReadingSection).passages ?? [];
   const passage = passages[view.block];
@@ -104,7 +111,11 @@ function ReadingBody({ session, view }: BodyProps) {
   return (
     <SplitView
       className="exam-reading"
-      left={<Pending name="passage" />}
+      left={
+        passage ? (
+          <PassagePane session={session} work={work} passage={passage} block={view.block} />
+        ) : null
+      }
       right={
         <QuestionColumn block={view.block}>
           {range ? (
@@ -112,23 +123,25 @@ function ReadingBody({ session, view }: BodyProps) {
               {fmt(m.exam.readTheText, { a: range.first, b: range.last })}
             </p>
           ) : null}
-          <Pending name="question-block" />
+          {passage ? (
+            <QuestionBlock
+              session={session}
+              work={work}
+              groups={passage.groups ?? []}
+              block={view.block}
+            />
+          ) : null}
         </QuestionColumn>
       }
     />
   );
 }
 
-function WritingBody({ session, view }: BodyProps) {
+function WritingBody({ session, work, view }: BodyProps) {
   const task = ((session.content as WritingSection).tasks ?? [])[view.block];
   if (!task) return null;
   return (
-    <SplitView
-      key={view.block}
-      className="exam-writing"
-      left={<Pending name="task-sheet" />}
-      right={<Pending name="editor" />}
-    />
+    <WritingTask key={view.block} session={session} work={work} task={task} block={view.block} />
   );
 }
 
@@ -188,8 +201,8 @@ export default function ExamScreen() {
     <div className="exam" data-section={session.section}>
       <ExamHeader
         session={session}
-        clock={<Pending name="clock" />}
-        saveIndicator={<Pending name="save" />}
+        clock={<Clock session={session} work={work} />}
+        saveIndicator={<SaveIndicator />}
       />
       <main
         className="exam-body"
@@ -207,7 +220,7 @@ export default function ExamScreen() {
       </main>
       <Navigator session={session} work={work} view={view} blocks={blocks} />
       {view.review ? <ReviewScreen session={session} work={work} blocks={blocks} /> : null}
-      {view.handIn ? <Pending name="hand-in" /> : null}
+      {view.handIn ? <HandInDialog session={session} work={work} /> : null}
     </div>
   );
 }

@@ -2,7 +2,7 @@
 // indicator and the hand-in confirmation are separate modules; these are their props.
 import type { SectionWork } from '../library/types';
 import type { ExamSession } from '../shell/examState';
-import type { QuestionGroup, ReadingPassage, WritingTask } from './package';
+import type { QuestionGroup, WritingTask } from './package';
 
 interface WithSession {
   readonly session: ExamSession;
@@ -13,15 +13,6 @@ interface WithSession {
 export interface QuestionBlockProps extends WithSession {
   readonly groups: readonly QuestionGroup[];
   /** 0-based index of the part or passage. */
-  readonly block: number;
-}
-
-/** The recording bar above the Listening column; it may open another part (`openBlock`). */
-export type ListeningBarProps = WithSession;
-
-/** The left pane of Reading: the open passage with its highlights and notes. */
-export interface PassagePaneProps extends WithSession {
-  readonly passage: ReadingPassage;
   readonly block: number;
 }
 
