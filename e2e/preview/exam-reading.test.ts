@@ -264,3 +264,30 @@ describe('highlights and notes', () => {
     await page.close();
   });
 });
+
+describe('content that breaks the package rules', () => {
+  test('a picture that cannot be had is left out and the passage still shows', async () => {
+    const page = await examPage(preview, url, {
+      section: 'reading',
+      fresh: true,
+      content: {
+        passages: [
+          {
+            number: 1,
+            title: 'Lost picture',
+            text: 'A  First lettered paragraph.\n\n\n\nB  Second one.',
+            image: 'nowhere.png',
+            groups: [{ type: 'diagram_labels', questions: [{ number: 1, prompt: 'Label it.' }] }],
+          },
+        ],
+      },
+    });
+    await poll(() => page.locator('[data-paragraph]').allInnerTexts()).toEqual([
+      'First lettered paragraph.',
+      'Second one.',
+    ]);
+    await poll(() => page.locator('.passage-image').count()).toBe(0);
+    expect(await page.locator('.passage-letter').allInnerTexts()).toHaveLength(2);
+    await page.close();
+  });
+});
