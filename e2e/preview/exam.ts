@@ -19,6 +19,7 @@ export interface OpenOptions {
   readonly omitMedia?: readonly string[];
   readonly submitMs?: number;
   readonly leave?: boolean;
+  readonly store?: 'own' | 'library';
 }
 
 export interface StoredWork {

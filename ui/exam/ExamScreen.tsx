@@ -108,14 +108,21 @@ function ReadingBody({ session, work, view }: BodyProps) {
   const passages = (session.content as ReadingSection).passages ?? [];
   const passage = passages[view.block];
   const range = passage ? numberRange(passage.groups ?? []) : null;
+  // The passage draws only the highlights, so a keystroke in an answer need not redraw it: the
+  // same element is handed back until the highlights, the passage or the session change.
+  const highlights = work.highlights;
+  const pane = useMemo(
+    () =>
+      passage ? (
+        <PassagePane session={session} work={work} passage={passage} block={view.block} />
+      ) : null,
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [session, highlights, passage, view.block],
+  );
   return (
     <SplitView
       className="exam-reading"
-      left={
-        passage ? (
-          <PassagePane session={session} work={work} passage={passage} block={view.block} />
-        ) : null
-      }
+      left={pane}
       right={
         <QuestionColumn block={view.block}>
           {range ? (

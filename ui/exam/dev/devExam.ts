@@ -11,7 +11,8 @@ import {
   type SectionKey,
   type WritingSection,
 } from '../package';
-import type { SectionWork } from '../../library/types';
+import { findPractice, updatePractice, upsertPractice } from '../../library/store';
+import type { PracticeAttempt, SectionWork } from '../../library/types';
 import { navigate } from '../../shell/route';
 import type { ExamController, ExamSession, ListeningPolicy, SubmitReason } from '../session';
 import { closeExam, openExam } from '../session';
@@ -36,6 +37,12 @@ export interface DevExamOptions {
   readonly submitMs?: number;
   /** Offer "Leave"; on by default for practice without a deadline. */
   readonly leave?: boolean;
+  /**
+   * Where the work is kept: the opener's own storage key (the default), or a practice attempt in
+   * the library, as the practice flow keeps it, so that the cost of each change can be measured
+   * against a full library.
+   */
+  readonly store?: 'own' | 'library';
 }
 
 export interface DevExamRecord {
@@ -89,6 +96,34 @@ async function resolveMedia(address: string, name: string, fresh: boolean): Prom
   }
 }
 
+const LIBRARY_ATTEMPT_ID = '00000000-0000-4000-8000-00000000dede';
+
+/** The practice attempt that holds the work when it is kept in the library. */
+function libraryAttempt(section: SectionKey, fresh: boolean): PracticeAttempt {
+  const known = findPractice(LIBRARY_ATTEMPT_ID);
+  if (known && !fresh) return known;
+  const now = Date.now();
+  const attempt: PracticeAttempt = {
+    id: LIBRARY_ATTEMPT_ID,
+    testId: TEST_ID,
+    testTitle: practiceTest(TEST_ID)?.title ?? TEST_ID,
+    variant: 'academic',
+    sections: [section],
+    conditions: 'relaxed',
+    candidate: '',
+    createdAt: now,
+    updatedAt: now,
+    status: 'in_progress',
+    clocks: {},
+    work: {},
+    scores: {},
+    writing: {},
+    feedbackLanguage: 'en',
+  };
+  upsertPractice(attempt);
+  return attempt;
+}
+
 export async function openDevExam(options: DevExamOptions): Promise<void> {
   const entry = practiceTest(TEST_ID);
   if (!entry) return;
@@ -133,10 +168,20 @@ export async function openDevExam(options: DevExamOptions): Promise<void> {
   devExamRecord.persists = 0;
 
   const leaveOffered = options.leave ?? (kind === 'practice' && deadline === null);
+  const inLibrary = options.store === 'library';
+  const saved = inLibrary
+    ? (libraryAttempt(section, options.fresh ?? false).work[section] ?? null)
+    : readWork(section);
   const controller: ExamController = {
     persist(work) {
       devExamRecord.persists += 1;
-      writeWork(section, work);
+      if (!inLibrary) writeWork(section, work);
+      else {
+        updatePractice(LIBRARY_ATTEMPT_ID, (attempt) => ({
+          ...attempt,
+          work: { ...attempt.work, [section]: work },
+        }));
+      }
     },
     async submit(reason) {
       devExamRecord.submits.push(reason);
@@ -154,5 +199,5 @@ export async function openDevExam(options: DevExamOptions): Promise<void> {
         }
       : {}),
   };
-  openExam(session, readWork(section), controller);
+  openExam(session, saved, controller);
 }
