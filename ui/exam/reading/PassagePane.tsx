@@ -194,6 +194,8 @@ function PassageView({ session, block, work, passage: given }: PassagePaneProps)
     <div
       className="passage-scroll"
       ref={scroller}
+      // The passage scrolls on its own: keyboard users reach it with Tab and scroll with the arrows.
+      tabIndex={0}
       onMouseUp={() => {
         // The selection is final only after the release has been handled.
         setTimeout(evaluate, 0);
