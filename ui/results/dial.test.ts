@@ -1,0 +1,177 @@
+import { describe, expect, test } from 'vitest';
+import {
+  arcPath,
+  bandLabels,
+  bandTicks,
+  centreText,
+  cefrSegments,
+  countUpValue,
+  dialBand,
+  dialFraction,
+  dialRadius,
+  fillAngle,
+  fillOffset,
+  pointAt,
+  sweepLength,
+  type DialInput,
+} from './dial';
+
+describe('arc geometry', () => {
+  test.each([
+    [248, 102],
+    [168, 62],
+    [232, 94],
+  ])('size %i has radius %i', (size, radius) => {
+    expect(dialRadius(size)).toBe(radius);
+  });
+
+  test.each([
+    // angle, expected point on the 248 dial's circle (centre 124, 124; radius 102)
+    [0, 124, 22],
+    [90, 226, 124],
+    [180, 124, 226],
+    [225, 51.88, 196.12],
+    [360, 124, 22],
+    [495, 196.12, 196.12],
+  ])('angle %i lies at (%f, %f)', (angle, x, y) => {
+    const p = pointAt(248, angle, 102);
+    expect(p.x).toBeCloseTo(x, 2);
+    expect(p.y).toBeCloseTo(y, 2);
+  });
+
+  test.each([
+    [
+      'the whole sweep takes the long arc',
+      225,
+      495,
+      'M 51.88 196.12 A 102.00 102.00 0 1 1 196.12 196.12',
+    ],
+    [
+      'exactly 180 keeps the short flag',
+      225,
+      405,
+      'M 51.88 196.12 A 102.00 102.00 0 0 1 196.12 51.88',
+    ],
+    [
+      'a sweep just over 180 is long',
+      225,
+      406,
+      'M 51.88 196.12 A 102.00 102.00 0 1 1 197.37 53.14',
+    ],
+    [
+      'an empty arc starts and ends together',
+      225,
+      225,
+      'M 51.88 196.12 A 102.00 102.00 0 0 1 51.88 196.12',
+    ],
+  ])('%s', (_name, from, to, path) => {
+    expect(arcPath(248, from, to, 102)).toBe(path);
+  });
+
+  test('the sweep length is three quarters of the circle', () => {
+    expect(sweepLength(248)).toBeCloseTo((102 * 3 * Math.PI) / 2, 6);
+  });
+
+  test('ten ticks from 225 to 495 between r − 22 and r − 17; five labels 4 below their points', () => {
+    const ticks = bandTicks(248);
+    expect(ticks.map((t) => t.value)).toEqual([0, 1, 2, 3, 4, 5, 6, 7, 8, 9]);
+    expect(ticks[0]?.from.x).toBeCloseTo(pointAt(248, 225, 80).x, 6);
+    expect(ticks[9]?.to.y).toBeCloseTo(pointAt(248, 495, 85).y, 6);
+    expect(ticks[3]?.to.x).toBeCloseTo(pointAt(248, 315, 85).x, 6);
+    const labels = bandLabels(248);
+    expect(labels.map((l) => l.text)).toEqual(['0', '3', '5', '7', '9']);
+    const five = pointAt(248, 225 + 150, 69);
+    expect(labels[2]?.at.x).toBeCloseTo(five.x, 6);
+    expect(labels[2]?.at.y).toBeCloseTo(five.y + 4, 6);
+  });
+
+  test('six CEFR segments, 45 degrees each less 2 at both ends, labelled at their middles', () => {
+    const segments = cefrSegments(248);
+    expect(segments.map((s) => [s.level, s.from, s.to])).toEqual([
+      ['A1', 227, 268],
+      ['A2', 272, 313],
+      ['B1', 317, 358],
+      ['B2', 362, 403],
+      ['C1', 407, 448],
+      ['C2', 452, 493],
+    ]);
+    const mid = pointAt(248, 382.5, 72);
+    expect(segments[3]?.label.x).toBeCloseTo(mid.x, 6);
+  });
+});
+
+describe('fraction', () => {
+  test.each<[string, DialInput, number]>([
+    ['a band of 6.5 fills 6.5 of 9', { score: 6.5, scale: 'ielts_band', band: 6.5 }, 6.5 / 9],
+    ['band 9 fills all', { score: 9, scale: 'ielts_band', band: 9 }, 1],
+    ['band 0 fills nothing', { score: 0, scale: 'ielts_band', band: 0 }, 0],
+    ['the band wins over the score', { score: 40, scale: 'percent', band: 4.5 }, 0.5],
+    ['an ielts_band score without a band is the band', { score: 7, scale: 'ielts_band' }, 7 / 9],
+    [
+      'another scale without a band reads the score as a percentage',
+      { score: 64, scale: 'percent' },
+      0.64,
+    ],
+    ['a score above 100 is clamped', { score: 130, scale: 'percent' }, 1],
+    ['a negative score is clamped', { score: -5, scale: 'percent' }, 0],
+    ['a band above 9 is clamped', { score: 0, scale: 'ielts_band', band: 12 }, 1],
+    ['a score that is not a number fills nothing', { score: Number.NaN, scale: 'percent' }, 0],
+    ['CEFR B2 is the fourth of six', { score: 70, level: 'B2' }, 4 / 6],
+    ['CEFR C2 fills all', { score: 95, level: 'C2' }, 1],
+    ['CEFR A1 is one sixth', { score: 10, level: 'A1' }, 1 / 6],
+    ['an unknown level fills nothing', { score: 50, level: 'Z9' }, 0],
+  ])('%s', (_name, input, fraction) => {
+    expect(dialFraction(input)).toBeCloseTo(fraction, 10);
+  });
+
+  test.each<[DialInput, number | null]>([
+    [{ score: 5, scale: 'ielts_band', band: 6 }, 6],
+    [{ score: 5, scale: 'ielts_band', band: null }, 5],
+    [{ score: 55, scale: 'percent', band: null }, null],
+  ])('the band shown for %j is %s', (input, band) => {
+    expect(dialBand(input)).toBe(band);
+  });
+
+  test.each([
+    [0, 225, 1],
+    [6.5 / 9, 420, 1 - 6.5 / 9],
+    [1, 495, 0],
+    [2, 495, 0],
+  ])('fraction %f ends the fill at %f with an offset of %f of the length', (f, angle, share) => {
+    expect(fillAngle(f)).toBeCloseTo(angle, 6);
+    expect(fillOffset(248, f)).toBeCloseTo(share * sweepLength(248), 6);
+  });
+});
+
+describe('count-up', () => {
+  test.each([
+    [6.5, 0, 0],
+    [6.5, 550, 6.5 * (1 - 0.125)],
+    [6.5, 1100, 6.5],
+    [6.5, 5000, 6.5],
+    [6.5, -20, 0],
+    [72, 275, 72 * (1 - 0.75 ** 3)],
+  ])('towards %f after %i ms shows %f', (target, elapsed, value) => {
+    expect(countUpValue(target, elapsed)).toBeCloseTo(value, 10);
+  });
+
+  test('rises without ever passing the target', () => {
+    let last = -1;
+    for (let t = 0; t <= 1100; t += 50) {
+      const value = countUpValue(8, t);
+      expect(value).toBeGreaterThanOrEqual(last);
+      expect(value).toBeLessThanOrEqual(8);
+      last = value;
+    }
+  });
+
+  test.each([
+    [6.5, true, '6.5'],
+    [6.4999, true, '6.5'],
+    [7, true, '7.0'],
+    [71.6, false, '72'],
+    [0, false, '0'],
+  ])('%f written as a band=%s is %s', (value, isBand, text) => {
+    expect(centreText(value, isBand)).toBe(text);
+  });
+});

@@ -1,0 +1,150 @@
+// The band dial's geometry and its count-up, as pure functions of the inputs; the component only
+// draws what these return. Angles are degrees clockwise from straight up.
+
+export const DIAL_START = 225;
+export const DIAL_SWEEP = 270;
+export const COUNT_UP_MS = 1100;
+export const FILL_DELAY_MS = 80;
+export const CEFR_STEP_MS = 110;
+export const CEFR_LEVELS = ['A1', 'A2', 'B1', 'B2', 'C1', 'C2'] as const;
+
+export interface DialInput {
+  readonly score: number;
+  readonly scale?: string;
+  readonly band?: number | null;
+  readonly level?: string | null;
+}
+
+export interface Point {
+  readonly x: number;
+  readonly y: number;
+}
+
+const round2 = (value: number): number => Math.round(value * 100) / 100;
+
+/** Written with two decimals, as the drawing's coordinates are. */
+export function coordinate(value: number): string {
+  const text = round2(value).toFixed(2);
+  return text === '-0.00' ? '0.00' : text;
+}
+
+export function dialRadius(size: number): number {
+  return size / 2 - 22;
+}
+
+export function pointAt(size: number, angle: number, radius: number): Point {
+  const rad = (angle * Math.PI) / 180;
+  const centre = size / 2;
+  return { x: centre + radius * Math.sin(rad), y: centre - radius * Math.cos(rad) };
+}
+
+/** A clockwise circular arc from `from` to `to` as an SVG path. */
+export function arcPath(size: number, from: number, to: number, radius: number): string {
+  const a = pointAt(size, from, radius);
+  const b = pointAt(size, to, radius);
+  const large = to - from > 180 ? 1 : 0;
+  const r = coordinate(radius);
+  return `M ${coordinate(a.x)} ${coordinate(a.y)} A ${r} ${r} 0 ${large} 1 ${coordinate(b.x)} ${coordinate(b.y)}`;
+}
+
+/** The length of the whole sweep, which is also the fill's dash length. */
+export function sweepLength(size: number): number {
+  return (dialRadius(size) * DIAL_SWEEP * Math.PI) / 180;
+}
+
+function finite(value: unknown): value is number {
+  return typeof value === 'number' && Number.isFinite(value);
+}
+
+export function isCefrMode(input: DialInput): boolean {
+  return typeof input.level === 'string' && input.level !== '';
+}
+
+/** The band the dial shows, when it shows one. */
+export function dialBand(input: DialInput): number | null {
+  if (finite(input.band)) return input.band;
+  if (input.scale === 'ielts_band' && finite(input.score)) return input.score;
+  return null;
+}
+
+const clamp01 = (value: number): number =>
+  Number.isFinite(value) ? Math.min(1, Math.max(0, value)) : 0;
+
+/** The share of the sweep that the fill covers. */
+export function dialFraction(input: DialInput): number {
+  if (isCefrMode(input)) {
+    const index = CEFR_LEVELS.indexOf(input.level as (typeof CEFR_LEVELS)[number]);
+    return clamp01((index + 1) / CEFR_LEVELS.length);
+  }
+  const band = dialBand(input);
+  if (band !== null) return clamp01(band / 9);
+  return clamp01(finite(input.score) ? input.score / 100 : 0);
+}
+
+/** The fill's dash offset: the whole length leaves nothing drawn, zero draws all of it. */
+export function fillOffset(size: number, fraction: number): number {
+  return (1 - clamp01(fraction)) * sweepLength(size);
+}
+
+export function fillAngle(fraction: number): number {
+  return DIAL_START + DIAL_SWEEP * clamp01(fraction);
+}
+
+export interface Tick {
+  readonly value: number;
+  readonly from: Point;
+  readonly to: Point;
+}
+
+export function bandTicks(size: number): Tick[] {
+  const r = dialRadius(size);
+  return Array.from({ length: 10 }, (_, value) => {
+    const angle = DIAL_START + (DIAL_SWEEP * value) / 9;
+    return { value, from: pointAt(size, angle, r - 22), to: pointAt(size, angle, r - 17) };
+  });
+}
+
+export interface Label {
+  readonly text: string;
+  readonly at: Point;
+}
+
+const LABELLED_BANDS = [0, 3, 5, 7, 9] as const;
+
+/** Labels stand on their baseline, 4 below the point on the label circle. */
+export function bandLabels(size: number): Label[] {
+  const r = dialRadius(size);
+  return LABELLED_BANDS.map((value) => {
+    const p = pointAt(size, DIAL_START + (DIAL_SWEEP * value) / 9, r - 33);
+    return { text: String(value), at: { x: p.x, y: p.y + 4 } };
+  });
+}
+
+export interface Segment {
+  readonly level: string;
+  readonly from: number;
+  readonly to: number;
+  readonly label: Point;
+}
+
+export function cefrSegments(size: number): Segment[] {
+  const r = dialRadius(size);
+  return CEFR_LEVELS.map((level, n) => {
+    const from = DIAL_START + 45 * n + 2;
+    const to = DIAL_START + 45 * (n + 1) - 2;
+    return { level, from, to, label: pointAt(size, (from + to) / 2, r - 30) };
+  });
+}
+
+/** The count-up's value after `elapsed` ms: eased out along 1 − (1 − p)³, ending exactly on target. */
+export function countUpValue(target: number, elapsed: number): number {
+  if (!finite(target)) return 0;
+  const p = finite(elapsed) ? Math.min(1, Math.max(0, elapsed / COUNT_UP_MS)) : 1;
+  if (p >= 1) return target;
+  return target * (1 - (1 - p) ** 3);
+}
+
+/** The centre's number: one decimal for a band, none for a score. */
+export function centreText(value: number, isBand: boolean): string {
+  return isBand ? value.toFixed(1) : Math.round(value).toFixed(0);
+}
