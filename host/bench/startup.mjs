@@ -78,7 +78,7 @@ for (let i = 0; i < runs; i++) results.push(await once());
 const ready = results.map((r) => r.ready);
 console.log(`settings: ${JSON.stringify(extraEnv)}`);
 console.log(`start to app_ready: median ${median(ready).toFixed(0)} ms (min ${Math.min(...ready).toFixed(0)}, max ${Math.max(...ready).toFixed(0)}) over ${runs} runs`);
-for (const name of ['context', 'display', 'window']) {
+for (const name of ['context', 'display', 'window', 'first_request']) {
   const xs = results.map((r) => r.moments[name]).filter((x) => x !== undefined);
   if (xs.length) console.log(`  ${name}: median ${median(xs).toFixed(0)} ms`);
 }
