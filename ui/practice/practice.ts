@@ -1,0 +1,190 @@
+// The practice attempt's operations: creating one, opening a section in the exam player, handing
+// a section or the whole test in. They read and change the attempt only through the library's
+// operations, so every step is kept on disk and followed by the screens; the rules themselves
+// are the pure functions of rules.ts.
+import { practiceTest, type PracticeTestEntry } from '../exam/catalogue';
+import {
+  isRecordingName,
+  withoutAnswers,
+  type ListeningSection,
+  type ReadingSection,
+  type SectionContent,
+  type SectionKey,
+  type TestPackage,
+  type WritingSection,
+} from '../exam/package';
+import { inMemoryCopy } from '../exam/listening/media';
+import { closeExam, openExam, type ExamController, type ExamSession } from '../exam/session';
+import { preferencesStore } from '../i18n/apply';
+import { feedbackLanguageOf } from '../i18n/preferences';
+import { findPractice, updatePractice, upsertPractice } from '../library/store';
+import type { PracticeAttempt } from '../library/types';
+import { currentCentreSession } from '../centre/session';
+import { navigate } from '../shell/route';
+import { newSectionClock, nextPracticeSection, withSectionHandedIn } from './rules';
+
+export { nextPracticeSection } from './rules';
+
+/** The entry's package; the catalogue's loader keeps it per test id for the rest of the run. */
+export function loadPracticeTest(entry: PracticeTestEntry): Promise<TestPackage> {
+  return entry.load();
+}
+
+/** A new attempt of a known test, stored in the library; null for an unknown test id. */
+export function createPracticeAttempt(
+  testId: string,
+  sections: readonly SectionKey[],
+  conditions: PracticeAttempt['conditions'],
+  now: number = Date.now(),
+): PracticeAttempt | null {
+  const entry = practiceTest(testId);
+  if (!entry) return null;
+  const attempt: PracticeAttempt = {
+    id: crypto.randomUUID(),
+    testId: entry.id,
+    testTitle: entry.title,
+    variant: entry.variant,
+    sections: [...sections],
+    conditions,
+    candidate: currentCentreSession()?.candidateName ?? '',
+    createdAt: now,
+    updatedAt: now,
+    status: 'in_progress',
+    clocks: {},
+    work: {},
+    scores: {},
+    writing: {},
+    feedbackLanguage: feedbackLanguageOf(preferencesStore.get()),
+  };
+  upsertPractice(attempt);
+  return attempt;
+}
+
+function recordingNames(content: ListeningSection): string[] {
+  return (content.parts ?? []).map((part) => part.audio).filter((name) => !!name);
+}
+
+function pictureNames(section: SectionKey, content: SectionContent): string[] {
+  const holders =
+    section === 'reading'
+      ? ((content as ReadingSection).passages ?? [])
+      : section === 'writing'
+        ? ((content as WritingSection).tasks ?? [])
+        : [];
+  return holders.flatMap((holder) => (holder.image ? [holder.image] : []));
+}
+
+/**
+ * Recordings are loaded into memory, all at once, before the section opens, so that playback
+ * never waits on the file; a recording that cannot be loaded keeps its plain address and the
+ * player's repair tries again. Pictures are shown from their plain address.
+ */
+async function sectionMedia(
+  entry: PracticeTestEntry,
+  section: SectionKey,
+  content: SectionContent,
+): Promise<Record<string, string>> {
+  if (section === 'listening') {
+    const names = recordingNames(content as ListeningSection);
+    const addresses = await Promise.all(names.map((name) => inMemoryCopy(entry.media(name))));
+    return Object.fromEntries(names.map((name, i) => [name, addresses[i] ?? entry.media(name)]));
+  }
+  return Object.fromEntries(
+    pictureNames(section, content).map((name) => [name, entry.media(name)]),
+  );
+}
+
+function repairFor(entry: PracticeTestEntry): (name: string, failed: string) => Promise<string> {
+  return (name, failed) =>
+    isRecordingName(name)
+      ? inMemoryCopy(entry.media(name), failed !== '')
+      : Promise.resolve(entry.media(name));
+}
+
+/** Opens the section in the exam player; a missing attempt, test or section does nothing. */
+export async function startPracticeSection(id: string, section: SectionKey): Promise<void> {
+  const found = findPractice(id);
+  const entry = found ? practiceTest(found.testId) : undefined;
+  if (!found || !entry) return;
+  const pack = await loadPracticeTest(entry);
+  const content = pack[section];
+  if (!content) return;
+
+  // Made once, at the first opening: a reopened section keeps the deadline it got then.
+  if (!findPractice(id)?.clocks[section]) {
+    const clock = newSectionClock(found.conditions, content, section, Date.now());
+    updatePractice(id, (attempt) =>
+      attempt.clocks[section]
+        ? attempt
+        : { ...attempt, clocks: { ...attempt.clocks, [section]: clock } },
+    );
+  }
+  const media = await sectionMedia(entry, section, content);
+
+  // Re-read after the waits: the attempt may have been deleted meanwhile.
+  const attempt = findPractice(id);
+  const clock = attempt?.clocks[section];
+  if (!attempt || !clock) return;
+  const relaxed = attempt.conditions === 'relaxed';
+  const session: ExamSession = {
+    kind: 'practice',
+    id,
+    section,
+    order: attempt.sections,
+    title: attempt.testTitle,
+    candidate: attempt.candidate,
+    variant: attempt.variant,
+    content: withoutAnswers(content),
+    media,
+    policy: { pause: relaxed, replay: relaxed },
+    deadline: clock.deadline,
+    proctored: false,
+    repair: repairFor(entry),
+  };
+  const controller: ExamController = {
+    persist(work) {
+      updatePractice(id, (current) => ({ ...current, work: { ...current.work, [section]: work } }));
+    },
+    submit: () => handInPracticeSection(id, section),
+    leave() {
+      closeExam();
+      navigate({ screen: 'sitting', kind: 'practice', id });
+    },
+  };
+  openExam(session, attempt.work[section] ?? null, controller);
+}
+
+/** Marks and closes the section in one library change, then moves on to the sitting or results. */
+export async function handInPracticeSection(id: string, section: SectionKey): Promise<void> {
+  const found = findPractice(id);
+  const entry = found ? practiceTest(found.testId) : undefined;
+  if (!found || !entry) return;
+  const pack = await loadPracticeTest(entry);
+  if (!findPractice(id)) return;
+  const start = {
+    centre: currentCentreSession() !== null,
+    now: Date.now(),
+    newRef: () => crypto.randomUUID(),
+  };
+  updatePractice(id, (attempt) => withSectionHandedIn(attempt, section, pack, start));
+  closeExam();
+  const after = findPractice(id);
+  if (!after) return;
+  navigate(
+    after.status === 'submitted'
+      ? { screen: 'results', kind: 'practice', id }
+      : { screen: 'sitting', kind: 'practice', id },
+  );
+}
+
+/** Hands in every chosen section not yet handed in, in order; unopened ones count as empty. */
+export async function handInPracticeTest(id: string): Promise<void> {
+  for (;;) {
+    const attempt = findPractice(id);
+    const section = attempt ? nextPracticeSection(attempt) : null;
+    if (!attempt || section === null) return;
+    await handInPracticeSection(id, section);
+    // A hand-in that changed nothing (the test gone from the catalogue) would repeat for ever.
+    if (nextPracticeSection(findPractice(id) ?? attempt) === section) return;
+  }
+}
