@@ -1,0 +1,110 @@
+// @vitest-environment jsdom
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { en } from '../../i18n/catalogues/en';
+import { formatters } from '../../i18n/format';
+import { messagesStore } from '../../i18n/messages';
+import type { AttemptSummary } from '../../library/types';
+import { ProgressChart } from './ProgressChart';
+
+let host: HTMLDivElement;
+let root: Root;
+
+beforeAll(() => {
+  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+  messagesStore.set({ lang: 'en', m: en, ...formatters('en') });
+});
+beforeEach(() => {
+  host = document.createElement('div');
+  document.body.append(host);
+  root = createRoot(host);
+});
+afterEach(() => {
+  act(() => root.unmount());
+  host.remove();
+});
+
+function summary(id: string, date: number, overall: number | null, writing: number | null) {
+  return {
+    kind: 'practice',
+    id,
+    title: 'Academic Practice Test 1',
+    variant: 'academic',
+    candidate: '',
+    date,
+    state: overall === null ? 'partial' : 'done',
+    sections: [
+      { section: 'listening', band: 6.5 },
+      { section: 'reading', band: 7 },
+      { section: 'writing', band: writing },
+    ],
+    overall,
+    writing: [],
+  } satisfies AttemptSummary;
+}
+
+const DEC_12 = new Date(2026, 11, 12, 10).getTime();
+const DEC_14 = new Date(2026, 11, 14, 10).getTime();
+const DEC_16 = new Date(2026, 11, 16, 10).getTime();
+const history = [
+  summary('newest', DEC_16, 6.5, 6),
+  summary('assessing', DEC_14, null, null),
+  summary('oldest', DEC_12, 7, 7),
+];
+
+describe('ProgressChart', () => {
+  test('draws nothing without points', () => {
+    act(() =>
+      root.render(
+        <ProgressChart
+          summaries={[summary('x', 1, null, null)].map((s) => ({ ...s, sections: [] }))}
+        />,
+      ),
+    );
+    expect(host.innerHTML).toBe('');
+  });
+
+  test('draws a column per test in date order, overall circles only where known', () => {
+    act(() => root.render(<ProgressChart summaries={history} width={560} height={250} />));
+    const groups = [...host.querySelectorAll('.chart-point')];
+    expect(groups.map((g) => g.getAttribute('data-id'))).toEqual(['oldest', 'assessing', 'newest']);
+    expect(groups.map((g) => g.querySelectorAll('.chart-dot').length)).toEqual([3, 2, 3]);
+    expect(groups.map((g) => g.querySelector('.chart-value')?.textContent ?? null)).toEqual([
+      '7.0',
+      null,
+      '6.5',
+    ]);
+    expect(groups.map((g) => g.querySelector('.chart-date')?.textContent)).toEqual([
+      '12 Dec',
+      '14 Dec',
+      '16 Dec',
+    ]);
+    // The overall line joins the two known overall bands across the point without one.
+    expect(host.querySelector('.chart-line.c-overall')?.getAttribute('d')).toBe('M56 82 L516 114');
+    expect(host.querySelector('svg')?.getAttribute('aria-label')).toBe('Your bands over time');
+  });
+
+  test('picking anywhere on a point gives its summary; keyboard too', () => {
+    const pick = vi.fn();
+    act(() => root.render(<ProgressChart summaries={history} pick={pick} />));
+    const second = host.querySelectorAll('.chart-point')[1];
+    act(() =>
+      second
+        ?.querySelector('.chart-date')
+        ?.dispatchEvent(new MouseEvent('click', { bubbles: true })),
+    );
+    act(() => second?.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true })));
+    expect(pick.mock.calls.map(([s]) => (s as AttemptSummary).id)).toEqual([
+      'assessing',
+      'assessing',
+    ]);
+  });
+
+  test('without a pick operation the points are not interactive', () => {
+    act(() => root.render(<ProgressChart summaries={history} />));
+    const point = host.querySelector('.chart-point');
+    expect(point?.getAttribute('role')).toBeNull();
+    expect(point?.getAttribute('tabindex')).toBeNull();
+  });
+});
