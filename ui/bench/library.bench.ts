@@ -13,7 +13,7 @@ import { normaliseAssessment } from '../library/assessment';
 import { changeRoomWork, putPractice, putRoomAttempt, putRoomContent } from '../library/document';
 import { practice, questions, results, roomAttempt, score, work } from '../library/fixtures';
 import { createLibrary } from '../library/library';
-import { serialiseLibrary } from '../library/serialise';
+import { libraryText, serialiseLibrary } from '../library/serialise';
 import { EMPTY_LIBRARY } from '../library/document';
 import type { Library, PracticeAttempt, WritingTaskRecord } from '../library/types';
 
@@ -238,16 +238,23 @@ bench('one change, then saveLibraryNow', async () => {
   saveMs.push(performance.now() - started);
 });
 
-// Not the library's cost but part of every save: the host bridge sends the text inside a JSON
-// request body, which copies and escapes the whole document once.
+// Part of every save: the host bridge sends the document as a body of UTF-8 bytes assembled from
+// each record's cached encoding. (Sending the text, or a JSON record around it, makes the engine
+// flatten and encode the whole rope: measured here for comparison.)
 const encodeMs: number[] = [];
+const jsonMs: number[] = [];
 bench('the host request body for the save text', () => {
   typeOneCharacter();
   const text = serialiseLibrary(library);
-  const started = performance.now();
-  const body = JSON.stringify({ contents: text });
+  const saved = libraryText(library);
+  let started = performance.now();
+  const body = saved.body();
   encodeMs.push(performance.now() - started);
-  if (body.length < text.length) throw new Error('the body lost text');
+  started = performance.now();
+  const record = JSON.stringify({ contents: text });
+  jsonMs.push(performance.now() - started);
+  if (body.byteLength < text.length || record.length < text.length)
+    throw new Error('the body lost text');
 });
 
 const median = (values: number[]) =>
@@ -267,6 +274,7 @@ afterAll(() => {
     `saveLibraryNow after one change: median ${median(saveMs).toFixed(3)} ms over ${saveMs.length} saves (${written} writes)`,
   );
   console.log(
-    `host request body (JSON-encoding the text): median ${median(encodeMs).toFixed(1)} ms over ${encodeMs.length} saves`,
+    `host request body (cached record bytes): median ${median(encodeMs).toFixed(1)} ms; ` +
+      `as a JSON record it was ${median(jsonMs).toFixed(1)} ms (${encodeMs.length} saves)`,
   );
 });

@@ -33,7 +33,8 @@ export const SAVE_DELAY_MS = 450;
 /** The part of the host bridge the library needs. */
 export interface LibraryBridge {
   loadLibrary(): Promise<string | null>;
-  saveLibrary(text: string): Promise<void>;
+  /** `body`, when given, yields the same document as bytes, cheaper to send than the text. */
+  saveLibrary(text: string, body?: () => Uint8Array<ArrayBuffer>): Promise<void>;
 }
 
 /** Time and timers, replaced in tests. `after` returns the function that cancels the timer. */
@@ -110,7 +111,7 @@ export function createLibrary(options: LibraryOptions = {}): LibraryService {
     if (sameLibraryText(current, lastWritten)) return;
     saveState.set({ state: 'saving', at: scheduler.now() });
     try {
-      await host.saveLibrary(current.text);
+      await host.saveLibrary(current.text, current.body);
     } catch (error) {
       log('Saving failed', error);
       saveState.set({ state: 'error', at: scheduler.now() });

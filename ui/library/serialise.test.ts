@@ -29,6 +29,20 @@ describe('the save text', () => {
     expect(serialiseLibrary(library)).toBe(plain(library));
   });
 
+  test('the byte body is the same document as UTF-8, before and after a change', () => {
+    let library: Library = {
+      practice: [practice({ id: 'p1' }), odd as never],
+      rooms: [roomRecord(), roomRecord()],
+    };
+    const decode = (bytes: Uint8Array) => new TextDecoder().decode(bytes);
+    expect(decode(libraryText(library).body())).toBe(plain(library));
+    library = putPractice(library, practice({ id: 'p1', candidate: 'Oʻzbek Дильноза' }));
+    expect(decode(libraryText(library).body())).toBe(plain(library));
+    expect(decode(libraryText({ practice: [], rooms: [] }).body())).toBe(
+      plain({ practice: [], rooms: [] }),
+    );
+  });
+
   test('is compact and starts with the header in its fixed order', () => {
     const text = serialiseLibrary({ practice: [practice()], rooms: [] });
     expect(text.startsWith('{"format":"ielts.library","version":1,"practice":[{"id":')).toBe(true);

@@ -50,6 +50,39 @@ export interface LibraryText {
   readonly text: string;
   readonly practice: readonly string[];
   readonly rooms: readonly string[];
+  /**
+   * The same document as UTF-8 bytes, assembled from each record's cached encoding. Sending the
+   * text itself would make the engine flatten and encode the whole rope on every save (hundreds
+   * of milliseconds for a large library); this only copies bytes.
+   */
+  body(): Uint8Array<ArrayBuffer>;
+}
+
+const recordBytes = new WeakMap<object, Uint8Array<ArrayBuffer>>();
+const utf8 = new TextEncoder();
+
+function bytesOf(record: unknown, text: string): Uint8Array<ArrayBuffer> {
+  if (typeof record !== 'object' || record === null) return utf8.encode(text);
+  let bytes = recordBytes.get(record);
+  if (bytes === undefined) {
+    bytes = utf8.encode(text);
+    recordBytes.set(record, bytes);
+  }
+  return bytes;
+}
+
+const HEAD = utf8.encode('{"format":"ielts.library","version":1,"practice":[');
+const MIDDLE = utf8.encode('],"rooms":[');
+const TAIL = utf8.encode(']}');
+const COMMA = utf8.encode(',');
+
+function bodyParts(records: readonly unknown[], texts: readonly string[]): Uint8Array[] {
+  const parts: Uint8Array[] = [];
+  records.forEach((record, i) => {
+    if (i > 0) parts.push(COMMA);
+    parts.push(bytesOf(record, texts[i] as string));
+  });
+  return parts;
 }
 
 export function libraryText(library: Library): LibraryText {
@@ -61,7 +94,23 @@ export function libraryText(library: Library): LibraryText {
     '],"rooms":[' +
     joined(rooms) +
     ']}';
-  return { text, practice, rooms };
+  const body = () => {
+    const parts = [
+      HEAD,
+      ...bodyParts(library.practice, practice),
+      MIDDLE,
+      ...bodyParts(library.rooms, rooms),
+      TAIL,
+    ];
+    const out = new Uint8Array(parts.reduce((n, part) => n + part.length, 0));
+    let at = 0;
+    for (const part of parts) {
+      out.set(part, at);
+      at += part.length;
+    }
+    return out;
+  };
+  return { text, practice, rooms, body };
 }
 
 function sameTexts(a: readonly string[], b: readonly string[]): boolean {

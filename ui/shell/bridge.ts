@@ -39,7 +39,8 @@ export interface CentreAnswer {
 export interface HostBridge {
   boot(): Promise<BootFacts>;
   loadLibrary(): Promise<string | null>;
-  saveLibrary(text: string): Promise<void>;
+  /** `body`, when given, yields the same document as UTF-8 bytes (the host sends those). */
+  saveLibrary(text: string, body?: () => Uint8Array<ArrayBuffer>): Promise<void>;
   openDataDir(): Promise<void>;
   /** Resolves to the saved file's path (or, in the preview, the download's name); null when cancelled. */
   savePdf(name: string, bytes: Uint8Array, options: PdfOptions): Promise<string | null>;
@@ -60,8 +61,8 @@ export function createHostBridge(): HostBridge {
   return {
     boot: () => callHost<BootFacts>('boot'),
     loadLibrary: () => callHost<string | null>('library_load'),
-    saveLibrary: async (contents) => {
-      await callHostWithText<null>('library_save', contents);
+    saveLibrary: async (contents, body) => {
+      await callHostWithText<null>('library_save', body ? body() : contents);
     },
     openDataDir: async () => {
       await callHost<null>('open_data_dir');

@@ -34,7 +34,10 @@ export async function callHost<T>(command: string, args: Record<string, unknown>
  * A command whose one text argument travels as the plain-text body (the library document can be
  * tens of megabytes: this spares a JSON escape here and an unescape in the host).
  */
-export async function callHostWithText<T>(command: string, text: string): Promise<T> {
+export async function callHostWithText<T>(
+  command: string,
+  text: string | Uint8Array<ArrayBuffer>,
+): Promise<T> {
   const answer = await post(command, text, { 'Content-Type': 'text/plain;charset=UTF-8' });
   const body = await answer.text();
   return (body === '' ? null : JSON.parse(body)) as T;
