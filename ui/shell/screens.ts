@@ -20,11 +20,11 @@ function once(load: Loader): Loader {
 }
 
 const loaders: Readonly<Record<Exclude<ScreenName, 'home'>, Loader>> = {
-  practice: once(() => import('../screens/placeholders/Practice')),
+  practice: once(() => import('../practice/PracticeScreen')),
   room: once(() => import('../screens/placeholders/Room')),
-  sitting: once(() => import('../screens/placeholders/Sitting')),
+  sitting: once(() => import('../practice/Sitting')),
   exam: once(() => import('../exam/ExamScreen')),
-  results: once(() => import('../screens/placeholders/Results')),
+  results: once(() => import('../results/ResultsScreen')),
   history: once(() => import('../screens/placeholders/History')),
   settings: once(() => import('../screens/placeholders/Settings')),
   about: once(() => import('../screens/About')),

@@ -1,0 +1,115 @@
+// @vitest-environment jsdom
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { en } from '../i18n/catalogues/en';
+import { formatters } from '../i18n/format';
+import { messagesStore } from '../i18n/messages';
+import { EMPTY_LIBRARY } from '../library/document';
+import { practice } from '../library/fixtures';
+import { libraryStore, upsertPractice } from '../library/store';
+import type { PracticeAttempt, SectionClock } from '../library/types';
+import { routeStore } from '../shell/route';
+import Sitting from './Sitting';
+
+let host: HTMLDivElement;
+let root: Root;
+const ID = '3b6f0a52-8c1e-4d6b-9a57-2f1d4c8e9b10';
+const begun: SectionClock = { startedAt: 1, deadline: null };
+const done: SectionClock = { startedAt: 1, deadline: null, submittedAt: 2 };
+
+beforeAll(() => {
+  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+  messagesStore.set({ lang: 'en', m: en, ...formatters('en') });
+  // The sound check owns an audio element; nothing is played in these cases.
+  vi.spyOn(HTMLMediaElement.prototype, 'load').mockImplementation(() => undefined);
+  vi.spyOn(HTMLMediaElement.prototype, 'pause').mockImplementation(() => undefined);
+});
+
+beforeEach(() => {
+  libraryStore.set(EMPTY_LIBRARY);
+  host = document.createElement('div');
+  document.body.append(host);
+  root = createRoot(host);
+});
+
+afterEach(() => {
+  act(() => root.unmount());
+  host.remove();
+});
+
+function show(overrides: Partial<PracticeAttempt>): void {
+  upsertPractice(practice({ id: ID, ...overrides }));
+  routeStore.set({ screen: 'sitting', kind: 'practice', id: ID });
+  act(() => root.render(<Sitting />));
+}
+
+const text = (): string => host.textContent ?? '';
+const buttons = (): HTMLButtonElement[] => [...host.querySelectorAll('button')];
+const button = (label: string): HTMLButtonElement | undefined =>
+  buttons().find((b) => b.textContent?.trim() === label);
+const stepLines = (): string[] =>
+  [...host.querySelectorAll('.sitting-step[data-section] .sitting-step-line')].map(
+    (line) => line.textContent ?? '',
+  );
+
+describe('sitting screen for practice', () => {
+  test('relaxed Listening alone: one step, 1 of 1, the sound check, no whole hand-in', () => {
+    show({ sections: ['listening'], conditions: 'relaxed' });
+    expect(text()).toContain('Practice · Relaxed practice');
+    expect(stepLines()).toEqual(['24 min']);
+    expect(text()).toContain('Section 1 of 1');
+    expect(text()).toContain('At the end you have 2 minutes to check your answers.');
+    expect(text()).toContain(en.sitting.soundTitle);
+    expect(button('Start Listening')?.disabled).toBe(true);
+    expect(button('Hand in the whole test')).toBeUndefined();
+    // Ticking the sound check enables the start.
+    const tick = host.querySelector<HTMLInputElement>('input[type="checkbox"]');
+    act(() => tick?.click());
+    expect(button('Start Listening')?.disabled).toBe(false);
+  });
+
+  test('re-entering during Listening offers Continue, without the sound check', () => {
+    show({
+      clocks: { listening: begun },
+      work: { listening: { answers: { '1': 'a', '2': ' ' }, flags: [], highlights: {} } },
+    });
+    expect(button('Continue Listening')?.disabled).toBe(false);
+    expect(text()).not.toContain(en.sitting.soundTitle);
+    expect(stepLines()).toEqual(['In progress · 1 answered', '60 min', '60 min']);
+    expect(host.querySelector('[aria-current="step"]')?.getAttribute('data-section')).toBe(
+      'listening',
+    );
+  });
+
+  test('after Listening: Reading next, a Writing step never counts answers, whole hand-in offered', () => {
+    show({
+      clocks: { listening: done, reading: begun, writing: begun },
+      work: {
+        listening: { answers: { '1': 'a' }, flags: [], highlights: {} },
+        writing: { answers: { '1': 'An essay' }, flags: [], highlights: {} },
+      },
+    });
+    expect(stepLines()).toEqual(['Handed in · 1 answered', 'In progress', 'In progress']);
+    expect(text()).toContain('Section 2 of 3');
+    expect(text()).toContain(en.sections.reading.detail);
+    expect(button('Continue Reading')).toBeDefined();
+    act(() => button('Hand in the whole test')?.click());
+    const dialog = host.querySelector('[role="dialog"]');
+    expect(dialog?.textContent).toContain(en.sitting.handInAllConfirm);
+    expect(document.activeElement?.textContent).toBe('Keep working');
+    act(() => button('Keep working')?.click());
+    expect(host.querySelector('[role="dialog"]')).toBeNull();
+  });
+
+  test('a finished attempt goes straight to its results', () => {
+    show({ status: 'submitted', clocks: { listening: done, reading: done, writing: done } });
+    expect(routeStore.get()).toEqual({ screen: 'results', kind: 'practice', id: ID });
+  });
+
+  test('Back to home leaves the screen', () => {
+    show({});
+    act(() => button(en.sitting.leave)?.click());
+    expect(routeStore.get()).toEqual({ screen: 'home' });
+  });
+});
