@@ -185,6 +185,8 @@ const SAME_EVERYWHERE = new Set([
   'lang.en',
   'home.greetingName',
   'home.greeting',
+  'practice.academic',
+  'practice.general',
   'room.eyebrow',
   'room.windowValue',
   'room.nameHolder',

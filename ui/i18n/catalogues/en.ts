@@ -163,6 +163,8 @@ export const en = {
     sectionsLabel: 'Sections',
     attempts: { one: 'Sat {n} time', other: 'Sat {n} times' },
     best: 'Best {band}',
+    academic: 'IELTS Academic',
+    general: 'IELTS General Training',
   },
   room: {
     eyebrow: 'Mock Room',

@@ -157,6 +157,8 @@ export const ru: Catalogue = {
       other: 'Пройден {n} раза',
     },
     best: 'Лучший: {band}',
+    academic: 'IELTS Academic',
+    general: 'IELTS General Training',
   },
   room: {
     eyebrow: 'Mock Room',

@@ -148,6 +148,8 @@ export const uz: Catalogue = {
     sectionsLabel: 'Boʻlimlar',
     attempts: { other: '{n} marta ishlangan' },
     best: 'Eng yaxshisi: {band}',
+    academic: 'IELTS Academic',
+    general: 'IELTS General Training',
   },
   room: {
     eyebrow: 'Mock Room',

@@ -1,0 +1,89 @@
+// @vitest-environment jsdom
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import { en } from '../i18n/catalogues/en';
+import { formatters } from '../i18n/format';
+import { messagesStore } from '../i18n/messages';
+import { libraryStore } from '../library/store';
+import { routeStore } from '../shell/route';
+import PracticeScreen from './PracticeScreen';
+
+let host: HTMLDivElement;
+let root: Root;
+
+beforeAll(() => {
+  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+  messagesStore.set({ lang: 'en', m: en, ...formatters('en') });
+});
+beforeEach(() => {
+  host = document.createElement('div');
+  document.body.append(host);
+  root = createRoot(host);
+  act(() => root.render(<PracticeScreen />));
+});
+afterEach(() => {
+  act(() => root.unmount());
+  host.remove();
+});
+
+const option = (label: string) => {
+  const found = [...host.querySelectorAll<HTMLButtonElement>('[role="radio"]')].find((b) =>
+    b.querySelector('strong')?.textContent?.startsWith(label),
+  );
+  if (!found) throw new Error(`no option ${label}`);
+  return found;
+};
+const click = (element: Element) =>
+  act(() => element.dispatchEvent(new MouseEvent('click', { bubbles: true })));
+const total = () => host.querySelector('.practice-total')?.textContent;
+const startButton = () => host.querySelector<HTMLButtonElement>('.practice-foot .button');
+
+describe('PracticeScreen', () => {
+  test('the full test under exam conditions is chosen at first', () => {
+    expect(option('Full test').getAttribute('aria-checked')).toBe('true');
+    expect(option('Exam conditions').getAttribute('aria-checked')).toBe('true');
+    expect(total()).toBe('2 h 24 min');
+    expect(startButton()?.textContent).toBe('Start the test');
+    expect(host.querySelector('.practice-note')?.textContent).toContain('AI examiner');
+  });
+
+  test.each([
+    ['Listening', '24 min', false],
+    ['Reading', '1 h 0 min', false],
+    ['Writing', '1 h 0 min', true],
+  ])('%s alone takes %s', (section, time, writingNote) => {
+    click(option(section));
+    expect(total()).toBe(time);
+    expect(startButton()?.textContent).toBe(`Start ${section}`);
+    expect(host.querySelector('.practice-note') !== null).toBe(writingNote);
+  });
+
+  test('section buttons show outline minutes and counts', () => {
+    expect(option('Listening').textContent).toContain('22 min · 40 questions');
+    expect(option('Writing').textContent).toContain('60 min · 2 tasks');
+  });
+
+  test('relaxed practice has no time limit', () => {
+    click(option('Relaxed practice'));
+    expect(total()).toBe('No time limit');
+  });
+
+  test('starting creates the attempt with the choices and opens its sitting screen', () => {
+    click(option('Reading'));
+    click(option('Relaxed practice'));
+    const before = libraryStore.get().practice.length;
+    click(startButton() as HTMLButtonElement);
+    const created = libraryStore.get().practice.at(-1);
+    expect(libraryStore.get().practice).toHaveLength(before + 1);
+    expect(created).toMatchObject({
+      testId: 'academic-1',
+      sections: ['reading'],
+      conditions: 'relaxed',
+      status: 'in_progress',
+    });
+    expect(routeStore.get()).toEqual({ screen: 'sitting', kind: 'practice', id: created?.id });
+    // The ticket now counts the attempt.
+    expect(host.querySelector('.practice-chips')?.textContent).toBe('Sat 1 time');
+  });
+});
