@@ -1,0 +1,336 @@
+// The results screen over practice attempts seeded in the preview's library, as a student reads
+// them: the header, the hero, the tabs, the overview, the answer review, the transcript, the
+// Writing tasks and the score report button.
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
+import { openPreview, type Preview } from './browser';
+import { loadEnglish } from './exam';
+import { interactive } from './helpers';
+
+const url = inject('previewUrl');
+let preview: Preview;
+
+beforeAll(async () => {
+  preview = await openPreview();
+});
+afterAll(async () => {
+  await preview.close();
+});
+
+interface Marked {
+  number: number;
+  answer: string | null;
+  correct: boolean;
+  accepted: string[];
+}
+
+const SAT = Date.parse('2026-03-02T09:30:00Z');
+
+/** Forty Listening questions with right, wrong, blank and space-only answers mixed. */
+function listeningQuestions(): Marked[] {
+  return Array.from({ length: 40 }, (_, i): Marked => {
+    const number = i + 1;
+    if (number === 1)
+      return { number, answer: 'thornbury', correct: true, accepted: ['Thornbury'] };
+    if (number === 17) return { number, answer: 'E', correct: false, accepted: ['B'] };
+    if (number % 9 === 0) return { number, answer: '   ', correct: false, accepted: ['key'] };
+    if (number % 7 === 0) return { number, answer: null, correct: false, accepted: ['key'] };
+    if (number % 4 === 0) return { number, answer: 'guess', correct: false, accepted: ['key'] };
+    return { number, answer: 'key', correct: true, accepted: ['key'] };
+  });
+}
+
+function readingQuestions(right: number): Marked[] {
+  return Array.from({ length: 40 }, (_, i): Marked => ({
+    number: i + 1,
+    answer: i < right ? 'TRUE' : 'FALSE',
+    correct: i < right,
+    accepted: ['TRUE'],
+  }));
+}
+
+function attempt(id: string, fields: Record<string, unknown>): Record<string, unknown> {
+  return {
+    id,
+    testId: 'academic-1',
+    testTitle: 'Academic Practice Test 1',
+    variant: 'academic',
+    sections: ['listening', 'reading', 'writing'],
+    conditions: 'exam',
+    candidate: '',
+    createdAt: SAT,
+    updatedAt: SAT + 3 * 3600_000,
+    status: 'submitted',
+    clocks: {},
+    work: {},
+    scores: {},
+    writing: {},
+    feedbackLanguage: 'en',
+    ...fields,
+  };
+}
+
+const listening = listeningQuestions();
+const listeningRaw = listening.filter((q) => q.correct).length;
+
+const FULL = '6f1c2a4e-8d3b-4c5a-9e7f-0a1b2c3d4e5f';
+const READING_ONLY = '0b9e8d7c-6a5f-4e3d-8c2b-1a0f9e8d7c6b';
+const TWO = '5a4b3c2d-1e0f-4a9b-8c7d-6e5f4a3b2c1d';
+
+const library = {
+  format: 'ielts.library',
+  version: 1,
+  rooms: [],
+  practice: [
+    attempt(FULL, {
+      candidate: 'Dilnoza Karimova',
+      scores: {
+        listening: { raw: listeningRaw, total: 40, band: 6.5, questions: listening },
+        reading: { raw: 30, total: 40, band: 7, questions: readingQuestions(30) },
+      },
+      writing: {
+        task1: {
+          words: 12,
+          prompt: 'Summarise the chart.',
+          text: 'The chart shows leisure time for young people in two years.',
+          status: 'not_assessed',
+          band: null,
+        },
+        task2: { words: 0, prompt: 'Discuss.', text: '', status: 'empty', band: 0 },
+      },
+    }),
+    attempt(READING_ONLY, {
+      sections: ['reading'],
+      conditions: 'relaxed',
+      createdAt: SAT - 86_400_000,
+      scores: { reading: { raw: 30, total: 40, band: 7, questions: readingQuestions(30) } },
+    }),
+    attempt(TWO, {
+      sections: ['listening', 'reading'],
+      createdAt: SAT - 2 * 86_400_000,
+      scores: {
+        listening: { raw: 17, total: 40, band: 5.5, questions: readingQuestions(17) },
+        reading: { raw: 30, total: 40, band: 7, questions: readingQuestions(30) },
+      },
+    }),
+  ],
+};
+
+async function seededPage(): Promise<Page> {
+  const page = await preview.newPage();
+  await loadEnglish(page, url);
+  await page.evaluate(
+    (doc) => localStorage.setItem('ielts.library.v1', doc),
+    JSON.stringify(library),
+  );
+  await page.reload();
+  await interactive(page);
+  return page;
+}
+
+async function openResults(page: Page, id: string): Promise<void> {
+  await page.evaluate((attemptId) => {
+    const hook = (window as unknown as { __kestrelonTest: { navigate(route: object): void } })
+      .__kestrelonTest;
+    hook.navigate({ screen: 'results', kind: 'practice', id: attemptId });
+  }, id);
+  await page.waitForSelector('.results');
+}
+
+const texts = (page: Page, selector: string) => page.locator(selector).allInnerTexts();
+
+describe('a full practice test whose Writing was not assessed', () => {
+  let page: Page;
+  beforeAll(async () => {
+    page = await seededPage();
+    await openResults(page, FULL);
+    await page.waitForSelector('.results-hero');
+  });
+  afterAll(async () => {
+    await page.close();
+  });
+
+  test('header: title, conditions, date, candidate and the report button', async () => {
+    expect(await page.locator('.results h1').innerText()).toBe('Academic Practice Test 1');
+    const subtitle = await page.locator('.page-subtitle').innerText();
+    expect(subtitle).toMatch(/^Practice · Exam conditions · Sat on .+ · Dilnoza Karimova$/);
+    expect(subtitle).toContain('2026');
+    expect(await page.getByRole('button', { name: 'Score report (PDF)' }).isEnabled()).toBe(true);
+  });
+
+  test('hero: no overall band while Writing has none, a pending dial, the chips', async () => {
+    expect(await page.locator('.results-descriptor').innerText()).toBe(
+      'Overall band after Writing is assessed',
+    );
+    expect(await page.locator('.results-hero .dial-value').innerText()).toBe('…');
+    expect(await page.locator('.results-hero .dial-caption').innerText()).toBe(
+      'Writing is being assessed',
+    );
+    expect(await page.locator('.results-hero .dial-fill').getAttribute('data-fraction')).toBe(
+      '0.0000',
+    );
+    expect(await texts(page, '.results-chip')).toEqual(['Speaking is not included.']);
+  });
+
+  test('tabs with band badges, tiles, no next card while a band is missing, the band table', async () => {
+    expect(await texts(page, '.results-tab-button')).toEqual([
+      'Overview',
+      'Listening\n6.5',
+      'Reading\n7.0',
+      'Writing',
+    ]);
+    expect(await texts(page, '.results-tile-band')).toEqual(['6.5', '7.0', '…']);
+    expect(await texts(page, '.results-tile-line')).toEqual([
+      `${listeningRaw} of 40 correct`,
+      '30 of 40 correct',
+      'Writing is being assessed by your centre’s examiner.',
+    ]);
+    expect(await page.locator('.results-next').count()).toBe(0);
+    expect(await texts(page, '.results-band-heading')).toEqual(['Listening', 'Reading']);
+    const listeningRows = page.locator('.results-band-column[data-section="listening"] li');
+    expect(await listeningRows.count()).toBe(11);
+    expect(await listeningRows.first().innerText()).toBe('39+\n9.0');
+    expect(await listeningRows.last().innerText()).toBe('10+\n4.0');
+    expect(await texts(page, '.results-band-column li.current')).toEqual([
+      '26+\n6.5',
+      expect.stringMatching(/\+\n7\.0$/),
+    ]);
+  });
+
+  test('the Listening review: filter counts, rows, option texts, the transcript', async () => {
+    await page.locator('.results-tile[data-section="listening"]').click();
+    await page.waitForSelector('.results-table tbody tr');
+    const wrong = listening.filter((q) => !q.correct);
+    const blank = listening.filter((q) => q.answer === null || q.answer.trim() === '');
+    expect(await texts(page, '.results-filter-button')).toEqual([
+      'All\n40',
+      `Wrong\n${wrong.length}`,
+      `Not answered\n${blank.length}`,
+    ]);
+    expect(await page.locator('.results-table tbody tr').count()).toBe(40);
+
+    // Prompts come from the built-in package; a matching answer gains its option's text.
+    const row17 = page.locator('.results-table tbody tr').nth(16);
+    expect(await row17.locator('.results-prompt').innerText()).toContain('the old boathouse');
+    expect(await row17.locator('.results-yours').innerText()).toBe('E — canoe hire');
+    expect(await row17.locator('.results-accepted').innerText()).toBe('B — café');
+    expect(await row17.getAttribute('class')).toBe('wrong');
+    expect(await row17.getByRole('img', { name: 'Wrong' }).count()).toBe(1);
+    const row1 = page.locator('.results-table tbody tr').first();
+    expect(await row1.locator('.results-yours').innerText()).toBe('thornbury');
+    expect(await row1.getByRole('img', { name: 'Correct' }).count()).toBe(1);
+
+    await page.getByRole('button', { name: /^Wrong/ }).click();
+    expect((await texts(page, '.results-table tbody .results-number')).map(Number)).toEqual(
+      wrong.map((q) => q.number),
+    );
+    await page.getByRole('button', { name: /^Not answered/ }).click();
+    expect((await texts(page, '.results-table tbody .results-number')).map(Number)).toEqual(
+      blank.map((q) => q.number),
+    );
+    expect(await texts(page, '.results-table tbody .results-yours em')).toEqual(
+      blank.map(() => '—'),
+    );
+
+    expect(await texts(page, '.results-transcript-toggle')).toHaveLength(4);
+    const part2 = page.locator('.results-transcript-toggle').nth(1);
+    expect(await part2.innerText()).toContain('Part 2');
+    await part2.click();
+    expect(await page.locator('.results-transcript-lines').count()).toBe(1);
+    expect(await page.locator('.results-transcript-lines dt').count()).toBeGreaterThan(3);
+    await page.locator('.results-transcript-toggle').nth(3).click();
+    expect(await part2.getAttribute('aria-expanded')).toBe('false');
+    expect(await page.locator('.results-transcript-lines').count()).toBe(1);
+    await page.locator('.results-transcript-toggle').nth(3).click();
+    expect(await page.locator('.results-transcript-lines').count()).toBe(0);
+  });
+
+  test('the Reading tab has its review and no transcript', async () => {
+    await page.getByRole('tab', { name: /^Reading/ }).click();
+    expect(await texts(page, '.results-filter-button')).toEqual([
+      'All\n40',
+      'Wrong\n10',
+      'Not answered\n0',
+    ]);
+    expect(await page.locator('.results-transcript').count()).toBe(0);
+  });
+
+  test('the Writing tab shows each task with its status, band and text', async () => {
+    await page.getByRole('tab', { name: /^Writing/ }).click();
+    expect(await page.locator('.results-note').innerText()).toBe(
+      'Task 2 counts twice as much as Task 1.',
+    );
+    expect(await texts(page, '.results-task-title')).toEqual(['Task 1', 'Task 2']);
+    expect(await texts(page, '.results-task-status')).toEqual([
+      'Not assessed — AI assessment is switched off',
+      'No answer — band 0',
+    ]);
+    expect(await texts(page, '.results-task-band')).toEqual(['0.0']);
+    expect(await page.locator('.results-answer').count()).toBe(1);
+    await page.locator('.results-answer summary').click();
+    expect(await page.locator('.results-answer p').innerText()).toContain('leisure time');
+  });
+
+  test('the score report is not available yet and says so without changing the screen', async () => {
+    await page.getByRole('button', { name: 'Score report (PDF)' }).click();
+    await page.waitForSelector('.toast-error');
+    expect(await page.locator('.toast-error .toast-message').innerText()).toBe(
+      'The PDF could not be made.',
+    );
+    expect(await page.getByRole('button', { name: 'Score report (PDF)' }).isEnabled()).toBe(true);
+    expect(await page.locator('.results-tab').getAttribute('data-tab')).toBe('writing');
+  });
+});
+
+test('Reading alone: the overall band is the Reading band, one tab, one column, no next card', async () => {
+  const page = await seededPage();
+  await openResults(page, READING_ONLY);
+  await page.waitForSelector('.results-hero');
+  expect(await page.locator('.page-subtitle').innerText()).toMatch(
+    /^Practice · Relaxed practice · /,
+  );
+  expect(await page.locator('.results-descriptor').innerText()).toBe('Good user');
+  // The count-up ends on the band itself.
+  await page.waitForFunction(
+    () => document.querySelector('.results-hero .dial-value')?.textContent === '7.0',
+  );
+  expect(await page.locator('.results-hero .dial-caption').innerText()).toBe('out of 9');
+  await page.waitForFunction(
+    () =>
+      document.querySelector('.results-hero .dial-fill')?.getAttribute('data-fraction') !==
+      '0.0000',
+  );
+  expect(await page.locator('.results-hero .dial-fill').getAttribute('data-fraction')).toBe(
+    (7 / 9).toFixed(4),
+  );
+  expect(await texts(page, '.results-chip')).toEqual(['≈ CEFR C1', 'Speaking is not included.']);
+  expect(await texts(page, '.results-tab-button')).toEqual(['Overview', 'Reading\n7.0']);
+  expect(await page.locator('.results-band-column').count()).toBe(1);
+  expect(await page.locator('.results-next').count()).toBe(0);
+  await page.close();
+});
+
+test('the lowest of two sections gets the advice and the way back to the practice screen', async () => {
+  const page = await seededPage();
+  await openResults(page, TWO);
+  await page.waitForSelector('.results-next');
+  expect(await page.locator('.results-descriptor').innerText()).toBe('Competent user');
+  expect(await page.locator('.results-next .card-body').innerText()).toBe(
+    'Listening is your lowest section: sit Listening again under exam conditions and read the transcript afterwards.',
+  );
+  await page.getByRole('button', { name: 'Sit this test again' }).click();
+  await page.waitForSelector('.results', { state: 'detached' });
+  await page.close();
+});
+
+test('an attempt that is not in the library shows the empty state and goes back to history', async () => {
+  const page = await seededPage();
+  await openResults(page, '00000000-0000-4000-8000-000000000000');
+  expect(await page.locator('.results .card-body').innerText()).toBe(
+    'No results yet. Sit a practice test or join your teacher’s room — your bands will appear here.',
+  );
+  expect(await page.getByRole('button', { name: 'Score report (PDF)' }).count()).toBe(0);
+  await page.getByRole('button', { name: 'Back' }).click();
+  await page.waitForSelector('.results', { state: 'detached' });
+  await page.close();
+});
