@@ -1,67 +1,264 @@
-// A plain home screen until the practice work provides the real one: the greeting and the two
-// ways into a test.
+// The home screen: the greeting, the unfinished attempts, the two ways into a test, the latest
+// result, the bands over time and what makes the exam screens like the real ones.
+import { useState, type CSSProperties, type FormEvent } from 'react';
 import { currentCentreSession } from '../centre/session';
+import { PRACTICE_TESTS } from '../exam/catalogue';
+import { SECTION_KEYS } from '../exam/package';
 import { useMessages } from '../i18n/useMessages';
+import { libraryStore } from '../library/store';
+import type { AttemptSummary } from '../library/types';
+import { SectionBandList } from '../practice/SectionBandList';
+import { SectionGlyph } from '../practice/SectionGlyph';
+import { BandDial } from '../results/BandDial';
+import { ProgressChart } from '../results/chart/ProgressChart';
+import { BrandSymbol } from '../shell/Brand';
 import { Icon } from '../shell/Icon';
+import type { IconName } from '../shell/icons';
 import { navigate } from '../shell/route';
+import { useStore } from '../shell/useStore';
+import {
+  finishedSummaries,
+  firstWord,
+  greetingKey,
+  roomCodeDigits,
+  unfinishedAttempts,
+  type Unfinished,
+} from './home';
 
-function greetingKey(hour: number): 'morning' | 'afternoon' | 'evening' {
-  if (hour < 12) return 'morning';
-  return hour < 18 ? 'afternoon' : 'evening';
+const CONVENTION_ICONS: readonly IconName[] = [
+  'listChecks',
+  'highlighter',
+  'hourglass',
+  'contrast',
+  'grid',
+];
+
+/** Blocks enter one after another. */
+const enter = (ms: number): CSSProperties => ({ animationDelay: `${ms}ms` });
+
+const openResults = (summary: AttemptSummary) =>
+  navigate({ screen: 'results', kind: summary.kind, id: summary.id });
+
+function UnfinishedBlock({ unfinished }: { unfinished: Unfinished }) {
+  const { m, fmt } = useMessages();
+  const { room, practice } = unfinished;
+  if (!room && !practice) return null;
+  return (
+    <section className="home-resume home-enter" style={enter(60)}>
+      {room ? (
+        <div className="resume-row">
+          <SectionGlyph section={room.section} size={22} />
+          <div className="resume-text">
+            <p className="eyebrow">{m.home.resumeEyebrow}</p>
+            <p className="resume-title">
+              {fmt(m.home.resumeRoom, {
+                code: room.record.attempt.room.code,
+                section: m.sections[room.section].name,
+              })}
+            </p>
+          </div>
+          <button
+            type="button"
+            className="button primary"
+            onClick={() => navigate({ screen: 'sitting', kind: 'room', id: room.record.attemptId })}
+          >
+            {m.home.resumeAction}
+          </button>
+        </div>
+      ) : null}
+      {practice ? (
+        <div className="resume-row">
+          <SectionGlyph section={practice.section} size={22} />
+          <div className="resume-text">
+            <p className="eyebrow">{m.home.resumeEyebrow}</p>
+            <p className="resume-title">
+              {fmt(m.home.resumeTitle, {
+                title: practice.attempt.testTitle,
+                section: m.sections[practice.section].name,
+              })}
+            </p>
+          </div>
+          <button
+            type="button"
+            className="button"
+            onClick={() =>
+              navigate({ screen: 'sitting', kind: 'practice', id: practice.attempt.id })
+            }
+          >
+            {m.home.resumeAction}
+          </button>
+        </div>
+      ) : null}
+    </section>
+  );
+}
+
+function JoinCard() {
+  const { m } = useMessages();
+  const [digits, setDigits] = useState('');
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    if (digits.length === 4) navigate({ screen: 'room', code: `KL-${digits}` });
+  };
+  return (
+    <section className="card card-accent">
+      <p className="eyebrow">{m.home.joinEyebrow}</p>
+      <h2 className="card-title">{m.home.joinTitle}</h2>
+      <p className="card-body">{m.home.joinBody}</p>
+      <ol className="steps">
+        {m.home.joinSteps.map((step) => (
+          <li key={step}>{step}</li>
+        ))}
+      </ol>
+      <form className="home-join" onSubmit={submit}>
+        <label className="room-code">
+          <span className="room-code-prefix" aria-hidden="true">
+            KL-
+          </span>
+          <input
+            className="room-code-input"
+            inputMode="numeric"
+            autoComplete="off"
+            aria-label={m.room.codeLabel}
+            placeholder="0000"
+            value={digits}
+            onChange={(event) => setDigits(roomCodeDigits(event.target.value))}
+          />
+        </label>
+        <button type="submit" className="button primary" disabled={digits.length !== 4}>
+          <Icon name="door" />
+          {m.home.joinAction}
+        </button>
+      </form>
+    </section>
+  );
+}
+
+function PracticeCard() {
+  const { m, fmt } = useMessages();
+  const entry = PRACTICE_TESTS[0];
+  return (
+    <section className="card">
+      <p className="eyebrow">{m.home.practiceEyebrow}</p>
+      <h2 className="card-title">{m.home.practiceTitle}</h2>
+      <p className="card-body">{m.home.practiceBody}</p>
+      {entry ? (
+        <ul className="home-sections">
+          {SECTION_KEYS.map((section) => (
+            <li key={section}>
+              <SectionGlyph section={section} size={16} />
+              <span>{m.sections[section].name}</span>
+              <span className="home-minutes">
+                {fmt(m.common.minutesShort, { n: entry.outline[section].minutes })}
+              </span>
+            </li>
+          ))}
+        </ul>
+      ) : null}
+      <button type="button" className="button" onClick={() => navigate({ screen: 'practice' })}>
+        {m.home.practiceAction}
+      </button>
+    </section>
+  );
+}
+
+function LatestResult({ summary }: { summary: AttemptSummary | undefined }) {
+  const { m, fmt, date } = useMessages();
+  if (!summary) {
+    return (
+      <section className="card home-latest home-empty">
+        <BrandSymbol size={44} />
+        <h2 className="card-title">{m.home.emptyTitle}</h2>
+        <p className="card-body">{m.home.emptyBody}</p>
+      </section>
+    );
+  }
+  const overall = summary.overall;
+  const descriptor =
+    overall === null
+      ? m.results.pendingOverall
+      : m.bands[String(Math.floor(overall)) as keyof typeof m.bands];
+  return (
+    <section className="card home-latest">
+      <p className="home-latest-head">
+        <span className="eyebrow">{m.home.lastEyebrow}</span>
+        <span className="home-latest-title">
+          {summary.kind === 'room'
+            ? fmt(m.results.room, { code: summary.code ?? '' })
+            : summary.title}
+        </span>
+      </p>
+      <div className="home-latest-body">
+        <BandDial
+          value={overall === null ? { score: 0, band: null } : { score: overall, band: overall }}
+          caption={overall === null ? m.results.writingShort : m.results.overall}
+          size={168}
+          pending={overall === null}
+        />
+        <div className="home-latest-facts">
+          <p className="home-descriptor">{descriptor}</p>
+          <p className="home-date">{fmt(m.results.date, { date: date(summary.date) })}</p>
+          <SectionBandList sections={summary.sections} />
+          {summary.state === 'partial' ? (
+            <p className="home-pending">
+              <span className="spinner small" />
+              {m.home.lastPending}
+            </p>
+          ) : null}
+        </div>
+      </div>
+      <button type="button" className="button" onClick={() => openResults(summary)}>
+        {m.home.lastView}
+      </button>
+    </section>
+  );
 }
 
 export default function Home() {
   const { m, fmt } = useMessages();
+  const library = useStore(libraryStore);
   const session = currentCentreSession();
   const greeting = m.home[greetingKey(new Date().getHours())];
-  const title = session?.candidateName
-    ? fmt(m.home.greetingName, { greeting, name: session.candidateName })
+  const name = session ? firstWord(session.candidateName) : '';
+  const title = name
+    ? fmt(m.home.greetingName, { greeting, name })
     : fmt(m.home.greeting, { greeting });
+  const finished = finishedSummaries(library);
+
   return (
     <div className="home">
-      <header className="home-header">
+      <header className="home-header home-enter" style={enter(0)}>
         <h1 className="display-title">{title}</h1>
-        {session ? (
-          <p className="page-subtitle">{fmt(m.home.sub, { centre: session.centreName })}</p>
+        {session?.centreName ? (
+          <p className="page-subtitle home-centre">
+            <BrandSymbol size={18} />
+            {fmt(m.home.sub, { centre: session.centreName })}
+          </p>
         ) : null}
       </header>
-      <div className="home-cards">
-        <section className="card card-accent">
-          <p className="eyebrow">{m.home.joinEyebrow}</p>
-          <h2 className="card-title">{m.home.joinTitle}</h2>
-          <p className="card-body">{m.home.joinBody}</p>
-          <ol className="steps">
-            {m.home.joinSteps.map((step) => (
-              <li key={step}>{step}</li>
-            ))}
-          </ol>
-          <button
-            type="button"
-            className="button primary"
-            onClick={() => navigate({ screen: 'room' })}
-          >
-            <Icon name="door" />
-            {m.home.joinAction}
-          </button>
-        </section>
-        <section className="card">
-          <p className="eyebrow">{m.home.practiceEyebrow}</p>
-          <h2 className="card-title">{m.home.practiceTitle}</h2>
-          <p className="card-body">{m.home.practiceBody}</p>
-          <button type="button" className="button" onClick={() => navigate({ screen: 'practice' })}>
-            <Icon name="headphones" />
-            {m.home.practiceAction}
-          </button>
+      <UnfinishedBlock unfinished={unfinishedAttempts(library)} />
+      <div className="home-cards home-enter" style={enter(120)}>
+        <JoinCard />
+        <PracticeCard />
+      </div>
+      <div className="home-results home-enter" style={enter(160)}>
+        <LatestResult summary={finished[0]} />
+        <section className="card home-progress">
+          <h2 className="card-title">{m.home.progressTitle}</h2>
+          <p className="card-body">{m.home.progressHint}</p>
+          {finished.length > 0 ? (
+            <ProgressChart summaries={finished} pick={openResults} width={560} height={250} />
+          ) : (
+            <p className="home-progress-empty">{m.home.progressEmpty}</p>
+          )}
         </section>
       </div>
-      <section className="card home-empty">
-        <h2 className="card-title">{m.home.emptyTitle}</h2>
-        <p className="card-body">{m.home.emptyBody}</p>
-        <h3 className="list-title">{m.home.conventionsTitle}</h3>
+      <section className="card home-conventions home-enter" style={enter(200)}>
+        <h2 className="list-title">{m.home.conventionsTitle}</h2>
         <ul className="ticks">
-          {m.home.conventions.map((line) => (
+          {m.home.conventions.map((line, i) => (
             <li key={line}>
-              <Icon name="checkCircle" size={16} />
+              <Icon name={CONVENTION_ICONS[i] ?? 'checkCircle'} size={16} />
               {line}
             </li>
           ))}

@@ -1,0 +1,121 @@
+// @vitest-environment jsdom
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import { en } from '../i18n/catalogues/en';
+import { formatters } from '../i18n/format';
+import { messagesStore } from '../i18n/messages';
+import { practice, score } from '../library/fixtures';
+import { libraryStore } from '../library/store';
+import type { Library, PracticeAttempt } from '../library/types';
+import { routeStore } from '../shell/route';
+import Home from './Home';
+
+let host: HTMLDivElement;
+let root: Root;
+
+beforeAll(() => {
+  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+  messagesStore.set({ lang: 'en', m: en, ...formatters('en') });
+});
+beforeEach(() => {
+  host = document.createElement('div');
+  document.body.append(host);
+  root = createRoot(host);
+  routeStore.set({ screen: 'home' });
+});
+afterEach(() => {
+  act(() => root.unmount());
+  host.remove();
+});
+
+function show(library: Library) {
+  libraryStore.set(library);
+  act(() => root.render(<Home />));
+}
+
+const click = (element: Element | null | undefined) =>
+  act(() => element?.dispatchEvent(new MouseEvent('click', { bubbles: true })));
+
+const finished = (id: string, createdAt: number, listening: number, reading: number) =>
+  practice({
+    id,
+    createdAt,
+    status: 'submitted',
+    sections: ['listening', 'reading'],
+    scores: { listening: score(30, listening), reading: score(28, reading) },
+  });
+
+const running: PracticeAttempt = practice({
+  id: 'running',
+  createdAt: Date.UTC(2026, 11, 13, 9),
+  clocks: { listening: { startedAt: 1, deadline: null, submittedAt: 2 } },
+});
+
+describe('Home', () => {
+  test('a new candidate sees the empty states and no unfinished attempt', () => {
+    show({ practice: [], rooms: [] });
+    expect(host.querySelector('h1')?.textContent).toMatch(/^Good (morning|afternoon|evening)\.$/);
+    expect(host.querySelector('.home-resume')).toBeNull();
+    expect(host.querySelector('.home-latest')?.textContent).toContain(
+      'Your first mock exam starts here.',
+    );
+    expect(host.querySelector('.home-progress')?.textContent).toContain(
+      'Finish a test and your bands appear here, section by section.',
+    );
+    expect(host.querySelector('.progress-chart')).toBeNull();
+  });
+
+  test('an attempt in progress is offered with its next section and continues on the sitting screen', () => {
+    show({ practice: [running], rooms: [] });
+    const row = host.querySelector('.resume-row');
+    expect(row?.textContent).toContain('Academic Practice Test 1 — Reading next');
+    click(row?.querySelector('button'));
+    expect(routeStore.get()).toEqual({ screen: 'sitting', kind: 'practice', id: 'running' });
+  });
+
+  test('the latest finished test shows its band and opens its results; the chart has a point per test', () => {
+    show({
+      practice: [
+        finished('older', Date.UTC(2026, 11, 1, 9), 6, 6),
+        finished('newest', Date.UTC(2026, 11, 10, 9), 7.5, 7),
+        running,
+      ],
+      rooms: [],
+    });
+    const latest = host.querySelector('.home-latest');
+    expect(latest?.textContent).toContain('Your latest result');
+    // 7.5 and 7 average 7.25, which rounds to 7.5: a good user.
+    expect(latest?.querySelector('.home-descriptor')?.textContent).toBe('Good user');
+    expect(
+      [...(latest?.querySelectorAll('.section-band-value') ?? [])].map((e) => e.textContent),
+    ).toEqual(['7.5', '7.0']);
+    expect(host.querySelectorAll('.chart-point')).toHaveLength(2);
+    click(latest?.querySelector(':scope > .button'));
+    expect(routeStore.get()).toEqual({ screen: 'results', kind: 'practice', id: 'newest' });
+    click(host.querySelector('.chart-point[data-id="older"] .chart-date'));
+    expect(routeStore.get()).toEqual({ screen: 'results', kind: 'practice', id: 'older' });
+  });
+
+  test.each([
+    ['482', true, null],
+    ['KL-4827', false, 'KL-4827'],
+    ['48a27', false, 'KL-4827'],
+  ])('typing %j into the room code: disabled %s, goes to %s', (typed, disabled, code) => {
+    show({ practice: [], rooms: [] });
+    const input = host.querySelector<HTMLInputElement>('.room-code-input');
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')?.set;
+    act(() => {
+      setter?.call(input, typed);
+      input?.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    const submit = host.querySelector<HTMLButtonElement>('.home-join button[type="submit"]');
+    expect(submit?.disabled).toBe(disabled);
+    act(() =>
+      host
+        .querySelector('.home-join')
+        ?.dispatchEvent(new Event('submit', { bubbles: true, cancelable: true })),
+    );
+    expect(routeStore.get()).toEqual(code ? { screen: 'room', code } : { screen: 'home' });
+  });
+});
