@@ -76,6 +76,8 @@ const listeningRaw = listening.filter((q) => q.correct).length;
 const FULL = '6f1c2a4e-8d3b-4c5a-9e7f-0a1b2c3d4e5f';
 const READING_ONLY = '0b9e8d7c-6a5f-4e3d-8c2b-1a0f9e8d7c6b';
 const TWO = '5a4b3c2d-1e0f-4a9b-8c7d-6e5f4a3b2c1d';
+const ASSESSING = '7c6d5e4f-3a2b-4c1d-9e8f-7a6b5c4d3e2f';
+const UNFINISHED = '2e3f4a5b-6c7d-4e8f-9a0b-1c2d3e4f5a6b';
 
 const library = {
   format: 'ielts.library',
@@ -113,6 +115,29 @@ const library = {
         reading: { raw: 30, total: 40, band: 7, questions: readingQuestions(30) },
       },
     }),
+    attempt(ASSESSING, {
+      sections: ['writing'],
+      createdAt: SAT - 3 * 86_400_000,
+      writing: {
+        task1: {
+          words: 160,
+          prompt: 'Summarise the chart.',
+          text: 'The chart compares how young people spent their free time.',
+          status: 'failed',
+          band: null,
+          error: 'timeout',
+        },
+        task2: {
+          words: 270,
+          prompt: 'Discuss.',
+          text: 'Working from home has changed the way we think about offices.',
+          status: 'assessing',
+          band: null,
+          id: 'a-1',
+        },
+      },
+    }),
+    attempt(UNFINISHED, { status: 'in_progress', createdAt: SAT - 4 * 86_400_000 }),
   ],
 };
 
@@ -128,12 +153,15 @@ async function seededPage(): Promise<Page> {
   return page;
 }
 
-async function openResults(page: Page, id: string): Promise<void> {
-  await page.evaluate((attemptId) => {
-    const hook = (window as unknown as { __kestrelonTest: { navigate(route: object): void } })
-      .__kestrelonTest;
-    hook.navigate({ screen: 'results', kind: 'practice', id: attemptId });
-  }, id);
+async function openResults(page: Page, id: string, tab?: string): Promise<void> {
+  await page.evaluate(
+    ({ attemptId, first }) => {
+      const hook = (window as unknown as { __kestrelonTest: { navigate(route: object): void } })
+        .__kestrelonTest;
+      hook.navigate({ screen: 'results', kind: 'practice', id: attemptId, tab: first });
+    },
+    { attemptId: id, first: tab },
+  );
   await page.waitForSelector('.results');
 }
 
@@ -331,6 +359,51 @@ test('an attempt that is not in the library shows the empty state and goes back 
   );
   expect(await page.getByRole('button', { name: 'Score report (PDF)' }).count()).toBe(0);
   await page.getByRole('button', { name: 'Back' }).click();
+  await page.waitForSelector('.results', { state: 'detached' });
+  await page.close();
+});
+
+test('Writing still being assessed: the partial chip, the busy card and the failed card with its message', async () => {
+  const page = await seededPage();
+  await openResults(page, ASSESSING, 'writing');
+  await page.waitForSelector('.results-task');
+  expect(await page.locator('.results-tab').getAttribute('data-tab')).toBe('writing');
+  expect(await page.locator('.results-descriptor').innerText()).toBe(
+    'Overall band after Writing is assessed',
+  );
+  expect(await texts(page, '.results-chip')).toEqual([
+    'Speaking is not included.',
+    'Writing is being assessed by your centre’s examiner.',
+  ]);
+  expect(await page.getByRole('button', { name: 'Score report (PDF)' }).count()).toBe(1);
+  expect(await texts(page, '.results-task-status')).toEqual([
+    'The assessment didn’t finish',
+    'Your centre’s examiner is reading this task…',
+  ]);
+  const [failed, busy] = [
+    page.locator('.results-task').nth(0),
+    page.locator('.results-task').nth(1),
+  ];
+  expect(await failed.locator('.results-task-error').innerText()).toBe(
+    'Your centre took too long to answer. Try again in a moment.',
+  );
+  expect(await failed.locator('.results-working').count()).toBe(0);
+  expect(await busy.locator('.card-body').innerText()).toBe(
+    'Usually under a minute. You can leave this screen; the result arrives by itself.',
+  );
+  expect(await busy.locator('.results-working .dots i').count()).toBe(3);
+  expect(await page.locator('.results-task-band').count()).toBe(0);
+  await page.close();
+});
+
+test('an unfinished attempt offers to continue on the sitting screen and no report', async () => {
+  const page = await seededPage();
+  await openResults(page, UNFINISHED);
+  await page.waitForSelector('.results-state');
+  expect(await page.locator('.results-state .card-title').innerText()).toBe('In progress');
+  expect(await page.locator('.results-hero').count()).toBe(0);
+  expect(await page.getByRole('button', { name: 'Score report (PDF)' }).count()).toBe(0);
+  await page.getByRole('button', { name: 'Continue the test' }).click();
   await page.waitForSelector('.results', { state: 'detached' });
   await page.close();
 });
