@@ -329,9 +329,11 @@ describe('content that breaks the package rules', () => {
         ],
       },
     });
+    // The set of the question without numbers has no range and so no heading; the completion
+    // group without a rubric joins the verdicts above it.
     expect(await page.locator('.q-set-heading').allTextContents()).toEqual([
       'Question 1',
-      'Question 2',
+      'Questions 2–3',
     ]);
     expect(await page.locator('.q-rubric-first').allTextContents()).toEqual([
       'Label the diagram.',
