@@ -1,0 +1,211 @@
+// The home screen and the practice screen as a student meets them: the empty first visit, choosing
+// a test and its conditions, the unfinished attempt on the way back, the latest result, and the
+// bands over time with their theme colours and their points opening the results.
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
+import { openPreview, type Preview } from './browser';
+import { loadEnglish } from './exam';
+import { interactive } from './helpers';
+
+const url = inject('previewUrl');
+let preview: Preview;
+
+beforeAll(async () => {
+  preview = await openPreview();
+});
+afterAll(async () => {
+  await preview.close();
+});
+
+const DAY = 86_400_000;
+const FIRST = Date.parse('2026-11-28T09:30:00Z');
+
+function marked(right: number) {
+  return Array.from({ length: 40 }, (_, i) => ({
+    number: i + 1,
+    answer: i < right ? 'TRUE' : 'FALSE',
+    correct: i < right,
+    accepted: ['TRUE'],
+  }));
+}
+
+function finished(
+  id: string,
+  createdAt: number,
+  listening: [number, number],
+  reading: [number, number],
+) {
+  return {
+    id,
+    testId: 'academic-1',
+    testTitle: 'Academic Practice Test 1',
+    variant: 'academic',
+    sections: ['listening', 'reading'],
+    conditions: 'exam',
+    candidate: '',
+    createdAt,
+    updatedAt: createdAt + 7_200_000,
+    status: 'submitted',
+    clocks: {
+      listening: { startedAt: createdAt, deadline: null, submittedAt: createdAt + 1 },
+      reading: { startedAt: createdAt, deadline: null, submittedAt: createdAt + 2 },
+    },
+    work: {},
+    scores: {
+      listening: {
+        raw: listening[0],
+        total: 40,
+        band: listening[1],
+        questions: marked(listening[0]),
+      },
+      reading: { raw: reading[0], total: 40, band: reading[1], questions: marked(reading[0]) },
+    },
+    writing: {},
+    feedbackLanguage: 'en',
+  };
+}
+
+async function pageWith(library: object | null): Promise<Page> {
+  const page = await preview.newPage();
+  await loadEnglish(page, url);
+  await page.evaluate(
+    (doc) => {
+      if (doc === null) localStorage.removeItem('ielts.library.v1');
+      else localStorage.setItem('ielts.library.v1', doc);
+    },
+    library === null ? null : JSON.stringify(library),
+  );
+  await page.reload();
+  await interactive(page);
+  await page.waitForSelector('.home');
+  return page;
+}
+
+describe('a first visit', () => {
+  let page: Page;
+  beforeAll(async () => {
+    page = await pageWith(null);
+  });
+  afterAll(async () => {
+    await page.close();
+  });
+
+  test('shows the empty states and no chart', async () => {
+    await expect(page.locator('.home-latest').innerText()).resolves.toContain(
+      'Your first mock exam starts here.',
+    );
+    await expect(page.locator('.home-progress').innerText()).resolves.toContain(
+      'Finish a test and your bands appear here, section by section.',
+    );
+    expect(await page.locator('.progress-chart').count()).toBe(0);
+    expect(await page.locator('.home-resume').count()).toBe(0);
+  });
+
+  test('the room code takes four digits before the button works', async () => {
+    const find = page.locator('.home-join button[type="submit"]');
+    await page.locator('.room-code-input').fill('48a2');
+    expect(await find.isDisabled()).toBe(true);
+    await page.locator('.room-code-input').fill('482719');
+    await expect(page.locator('.room-code-input').inputValue()).resolves.toBe('4827');
+    expect(await find.isDisabled()).toBe(false);
+  });
+
+  test('the practice screen totals the chosen sections and starts the full test', async () => {
+    await page.getByRole('button', { name: 'Choose a test' }).click();
+    await page.waitForSelector('.practice-card');
+    const total = page.locator('.practice-total');
+    const option = (name: string) => page.getByRole('radio', { name: new RegExp(`^${name}`) });
+    await expect(total.innerText()).resolves.toBe('2 h 24 min');
+    await option('Listening').click();
+    await expect(total.innerText()).resolves.toBe('24 min');
+    expect(await page.locator('.practice-note').count()).toBe(0);
+    await option('Reading').click();
+    await expect(total.innerText()).resolves.toBe('1 h 0 min');
+    await option('Relaxed practice').click();
+    await expect(total.innerText()).resolves.toBe('No time limit');
+    await option('Exam conditions').click();
+    await option('Full test').click();
+    await expect(page.locator('.practice-note').innerText()).resolves.toContain('AI examiner');
+    await page.getByRole('button', { name: 'Start the test' }).click();
+    await page.waitForSelector('.sitting-body');
+    // The library is written back shortly after the change.
+    const stored = await page.waitForFunction(() => {
+      const doc = JSON.parse(localStorage.getItem('ielts.library.v1') ?? '{"practice":[]}') as {
+        practice: unknown[];
+      };
+      return doc.practice.length > 0 ? doc.practice.at(-1) : null;
+    });
+    expect(await stored.jsonValue()).toMatchObject({
+      testId: 'academic-1',
+      sections: ['listening', 'reading', 'writing'],
+      conditions: 'exam',
+      status: 'in_progress',
+    });
+  });
+
+  test('back home, the new attempt is offered with Listening next', async () => {
+    await page.getByRole('button', { name: 'Back to home' }).click();
+    await page.waitForSelector('.home-resume');
+    await expect(page.locator('.resume-row').innerText()).resolves.toContain(
+      'Academic Practice Test 1 — Listening next',
+    );
+    await page.locator('.resume-row button').click();
+    await page.waitForSelector('.sitting-body');
+  });
+});
+
+describe('a student with results', () => {
+  let page: Page;
+  beforeAll(async () => {
+    page = await pageWith({
+      format: 'ielts.library',
+      version: 1,
+      practice: [
+        finished('11111111-1111-4111-8111-111111111111', FIRST, [23, 6], [23, 6]),
+        finished('22222222-2222-4222-8222-222222222222', FIRST + 7 * DAY, [32, 7.5], [30, 7]),
+      ],
+      rooms: [],
+    });
+  });
+  afterAll(async () => {
+    await page.close();
+  });
+
+  test('the latest result shows the newest test', async () => {
+    const latest = page.locator('.home-latest');
+    await expect(latest.locator('.home-descriptor').innerText()).resolves.toBe('Good user');
+    await expect(latest.locator('.section-band-value').allInnerTexts()).resolves.toEqual([
+      '7.5',
+      '7.0',
+    ]);
+    await expect(latest.locator('.home-date').innerText()).resolves.toBe('Sat on 5 Dec 2026');
+  });
+
+  test('the chart has a point per test with its band and short date', async () => {
+    const points = page.locator('.chart-point');
+    expect(await points.count()).toBe(2);
+    await expect(points.locator('.chart-value').allTextContents()).resolves.toEqual(['6.0', '7.5']);
+    await expect(points.locator('.chart-date').allTextContents()).resolves.toEqual([
+      '28 Nov',
+      '5 Dec',
+    ]);
+  });
+
+  test('the series take the section colours of each theme', async () => {
+    const stroke = (series: string) =>
+      page.locator(`.chart-line.c-${series}`).evaluate((el) => getComputedStyle(el).stroke);
+    expect(await stroke('listening')).toBe('rgb(168, 109, 18)');
+    expect(await stroke('overall')).toBe('rgb(168, 90, 39)');
+    await page.getByRole('button', { name: 'Dark theme' }).click();
+    await page.waitForFunction(() => document.documentElement.dataset.theme === 'dark');
+    expect(await stroke('listening')).toBe('rgb(229, 176, 82)');
+    expect(await stroke('overall')).toBe('rgb(224, 138, 82)');
+    await page.getByRole('button', { name: 'Light theme' }).click();
+  });
+
+  test('picking the older point opens its results', async () => {
+    await page.locator('.chart-point').first().locator('.chart-date').click();
+    await page.waitForSelector('.results');
+    await expect(page.locator('.results').innerText()).resolves.toContain('28 Nov 2026');
+  });
+});
