@@ -16,6 +16,8 @@ import { loadEnglish } from './exam';
 const url = inject('previewUrl');
 const LIBRARY_KEY = 'ielts.library.v1';
 const ID = '6f1c2d3e-4a5b-4c6d-8e7f-9a0b1c2d3e4f';
+// The attempt under test: the seeded one, or the one the practice screen made.
+let attemptId = ID;
 let preview: Preview;
 let page: Page;
 
@@ -43,6 +45,7 @@ type Sections = PracticeAttempt['sections'];
 
 /** A new attempt as the practice screen creates it, then the sitting screen for it. */
 async function sit(sections: Sections, conditions: 'exam' | 'relaxed'): Promise<void> {
+  attemptId = ID;
   await loadEnglish(page, url);
   const now = Date.now();
   const attempt: PracticeAttempt = {
@@ -84,32 +87,36 @@ async function sit(sections: Sections, conditions: 'exam' | 'relaxed'): Promise<
 }
 
 /** The attempt as last written to the page's storage (writes follow changes by 450 ms). */
-async function stored(): Promise<PracticeAttempt | undefined> {
+async function stored(any = false): Promise<PracticeAttempt | undefined> {
   return page.evaluate(
-    ([key, id]) => {
+    ([key, id, any]) => {
       const text = localStorage.getItem(key);
       const doc = text ? (JSON.parse(text) as { practice: PracticeAttempt[] }) : null;
-      return doc?.practice.find((a) => a.id === id);
+      return doc?.practice.find((a) => any || a.id === id);
     },
-    [LIBRARY_KEY, ID] as const,
+    [LIBRARY_KEY, attemptId, any] as const,
   );
 }
 
-async function storedWhen(check: (attempt: PracticeAttempt) => boolean): Promise<PracticeAttempt> {
+async function storedWhen(
+  check: (attempt: PracticeAttempt) => boolean,
+  any = false,
+): Promise<PracticeAttempt> {
   await expect
     .poll(
       async () => {
-        const attempt = await stored();
+        const attempt = await stored(any);
         return attempt !== undefined && check(attempt);
       },
       { timeout: 15_000 },
     )
     .toBe(true);
-  const attempt = await stored();
+  const attempt = await stored(any);
   if (!attempt) throw new Error('attempt gone');
   return attempt;
 }
 
+const texts = (selector: string) => page.locator(selector).allInnerTexts();
 const button = (name: string) => page.getByRole('button', { name, exact: true });
 const field = (n: number) => page.getByRole('textbox', { name: String(n), exact: true });
 
@@ -137,7 +144,12 @@ const essay = (words: number) => Array.from({ length: words }, (_, i) => `word${
 
 describe('the full test under exam conditions', () => {
   test('sound check, Listening, Reading with a highlight, Writing out of time, results', async () => {
-    await sit(['listening', 'reading', 'writing'], 'exam');
+    await loadEnglish(page, url);
+    await page.locator('.nav-item', { hasText: 'Practice tests' }).click();
+    await page.waitForSelector('text=2 h 24 min');
+    await button('Start the test').click();
+    await page.waitForSelector('.sitting-next');
+    attemptId = (await storedWhen(() => true, true)).id;
     expect(
       await page.locator('.sitting-step[data-section] .sitting-step-line').allTextContents(),
     ).toEqual(['24 min', '60 min', '60 min']);
@@ -211,9 +223,31 @@ describe('the full test under exam conditions', () => {
     expect(attempt.writing.task1).toMatchObject({ status: 'too_short', band: 1, words: 5 });
     expect(attempt.writing.task2).toMatchObject({ status: 'not_assessed', band: null, words: 45 });
     expect(attempt.clocks.listening?.deadline).toBe(deadline);
-    // The results screen replaces the sitting screen.
-    await page.waitForSelector('.sitting', { state: 'detached' });
-    expect(await page.locator('.exam').count()).toBe(0);
+    // The results screen shows the bands worked out from the key.
+    await page.waitForSelector('.results-tab-button');
+    const bandOf = (score: { band: number } | undefined) => (score?.band ?? -1).toFixed(1);
+    expect(await texts('.results-tab-button')).toEqual([
+      'Overview',
+      `Listening\n${bandOf(attempt.scores.listening)}`,
+      `Reading\n${bandOf(attempt.scores.reading)}`,
+      'Writing',
+    ]);
+    await page.locator('.results-tile[data-section="listening"]').click();
+    await page.waitForSelector('.results-table tbody tr');
+    expect(await texts('.results-filter-button')).toEqual([
+      'All\n40',
+      'Wrong\n36',
+      'Not answered\n34',
+    ]);
+    await page.getByRole('button', { name: /^Wrong/ }).click();
+    expect(await page.locator('.results-table tbody tr').count()).toBe(36);
+    await page.locator('.results-transcript-toggle').first().click();
+    expect(await page.locator('.results-transcript-lines dt').count()).toBeGreaterThan(3);
+    await page.getByRole('tab', { name: /^Writing/ }).click();
+    expect(await texts('.results-task-status')).toEqual([
+      'Under 30 words — band 1',
+      'Not assessed — AI assessment is switched off',
+    ]);
   });
 });
 
@@ -290,6 +324,13 @@ describe('leaving, reloading and handing in early', () => {
       task1: { status: 'empty', band: 0 },
       task2: { status: 'empty', band: 0 },
     });
-    await page.waitForSelector('.sitting', { state: 'detached' });
+    await page.waitForSelector('.results-tab-button');
+
+    // The home screen's latest result is this test, and its point on the chart opens it again.
+    await page.locator('.nav-item', { hasText: 'Home' }).click();
+    await page.waitForSelector('.home-latest');
+    expect(await page.locator('.home-latest-title').innerText()).toBe('Academic Practice Test 1');
+    await page.locator(`.chart-point[data-id="${ID}"] .chart-dot`).first().click();
+    await page.waitForSelector('.results-tab-button');
   });
 });
