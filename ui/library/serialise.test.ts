@@ -36,7 +36,7 @@ describe('the save text', () => {
     };
     const decode = (bytes: Uint8Array) => new TextDecoder().decode(bytes);
     expect(decode(libraryText(library).body())).toBe(plain(library));
-    library = putPractice(library, practice({ id: 'p1', candidate: 'Oʻzbek Дильноза' }));
+    library = putPractice(library, practice({ id: 'p1', candidate: 'Oʻzbek Дильноза' }), 5);
     expect(decode(libraryText(library).body())).toBe(plain(library));
     expect(decode(libraryText({ practice: [], rooms: [] }).body())).toBe(
       plain({ practice: [], rooms: [] }),
