@@ -78,11 +78,14 @@ describe('splash', () => {
 
   test('nosplash shows the interface at once, without splash or fade', async () => {
     const page = await preview.newPage();
+    const errors: string[] = [];
+    page.on('pageerror', (error) => errors.push(error.message));
     await page.goto(`${url}?lang=en&nosplash`);
     expect(await page.evaluate(() => document.getElementById('splash'))).toBeNull();
     expect(await page.evaluate(rootHas('splashing'))).toBe(false);
     await page.waitForSelector('.sidebar');
     expect(await page.evaluate(rootHas('app-in'))).toBe(false);
+    expect(errors).toEqual([]);
     await page.close();
   });
 
