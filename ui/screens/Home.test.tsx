@@ -97,6 +97,32 @@ describe('Home', () => {
     expect(routeStore.get()).toEqual({ screen: 'results', kind: 'practice', id: 'older' });
   });
 
+  test('a test whose Writing is being assessed shows a pending dial and the spinner', () => {
+    const task = { words: 260, prompt: 'p', text: 't', status: 'assessing', band: null } as const;
+    show({
+      practice: [
+        practice({
+          id: 'assessing',
+          status: 'submitted',
+          scores: { listening: score(30, 7), reading: score(28, 6.5) },
+          writing: { task1: { ...task, words: 160 }, task2: task },
+        }),
+      ],
+      rooms: [],
+    });
+    const latest = host.querySelector('.home-latest');
+    expect(latest?.querySelector('.home-descriptor')?.textContent).toBe(
+      'Overall band after Writing is assessed',
+    );
+    expect(latest?.querySelector('[data-pending="true"]')).not.toBeNull();
+    expect(latest?.querySelector('.home-pending')?.textContent).toBe(
+      'Writing is still being assessed',
+    );
+    expect(
+      [...(latest?.querySelectorAll('.section-band-value') ?? [])].map((e) => e.textContent),
+    ).toEqual(['7.0', '6.5', '\u2026']);
+  });
+
   test.each([
     ['482', true, null],
     ['KL-4827', false, 'KL-4827'],
