@@ -9,6 +9,7 @@ import { EMPTY_LIBRARY } from '../library/document';
 import { practice } from '../library/fixtures';
 import { libraryStore, upsertPractice } from '../library/store';
 import type { PracticeAttempt, SectionClock } from '../library/types';
+import { mediaProgressStore } from '../shell/examState';
 import { routeStore } from '../shell/route';
 import Sitting from './Sitting';
 
@@ -105,6 +106,24 @@ describe('sitting screen for practice', () => {
   test('a finished attempt goes straight to its results', () => {
     show({ status: 'submitted', clocks: { listening: done, reading: done, writing: done } });
     expect(routeStore.get()).toEqual({ screen: 'results', kind: 'practice', id: ID });
+  });
+
+  test.each<[string, { done: number; total: number } | null, string[]]>([
+    ['nothing being prepared', null, []],
+    ['preparing without media', { done: 0, total: 0 }, ['Preparing the section…']],
+    [
+      'downloading',
+      { done: 2, total: 4 },
+      ['Preparing the section…', 'Downloading the audio: 2 of 4'],
+    ],
+  ])('preparing notice: %s', (_, progress, lines) => {
+    show({});
+    act(() => mediaProgressStore.set(progress));
+    const notice = host.querySelector('[role="status"]');
+    expect(
+      notice ? [...notice.querySelectorAll('span:not(.spinner)')].map((s) => s.textContent) : [],
+    ).toEqual(lines);
+    act(() => mediaProgressStore.set(null));
   });
 
   test('Back to home leaves the screen', () => {

@@ -11,6 +11,7 @@ import { libraryStore } from '../library/store';
 import type { PracticeAttempt } from '../library/types';
 import { BrandSymbol } from '../shell/Brand';
 import { hostPresent } from '../shell/channel';
+import { mediaProgressStore } from '../shell/examState';
 import { Icon } from '../shell/Icon';
 import { Modal } from '../shell/Modal';
 import { navigate, routeStore } from '../shell/route';
@@ -111,6 +112,25 @@ function PracticeSitting({ id }: { id: string }) {
           )}
         </section>
       </main>
+      <PreparingNotice />
+    </div>
+  );
+}
+
+/** Shown while a section's recordings are being downloaded before it opens (room sections). */
+function PreparingNotice() {
+  const { m, fmt } = useMessages();
+  const progress = useStore(mediaProgressStore);
+  if (!progress) return null;
+  return (
+    <div className="sitting-preparing" role="status">
+      <span className="spinner" />
+      <span>{m.sitting.preparing}</span>
+      {progress.total > 0 ? (
+        <span className="sitting-preparing-count">
+          {fmt(m.sitting.preparingMedia, { done: progress.done, total: progress.total })}
+        </span>
+      ) : null}
     </div>
   );
 }
