@@ -1,18 +1,12 @@
 // The real program in a real window (Xvfb), driven through WebKitWebDriver.
-import { existsSync, readFileSync } from "node:fs";
-import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, test } from "vitest";
-import {
-  AppSession,
-  sleep,
-  visibleAppWindows,
-  windowGeometry,
-} from "./webdriver";
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { AppSession, sleep, visibleAppWindows, windowGeometry } from './webdriver';
 
-const LIBRARY =
-  '{"format":"ielts.library","version":1,"practice":[],"rooms":[]}';
+const LIBRARY = '{"format":"ielts.library","version":1,"practice":[],"rooms":[]}';
 
-describe("the real window", () => {
+describe('the real window', () => {
   let app: AppSession;
   beforeAll(async () => {
     app = await AppSession.start();
@@ -21,7 +15,7 @@ describe("the real window", () => {
     await app?.close();
   });
 
-  test("shows the window, undecorated at 1440 × 900 and centred, after the page says it is ready", async () => {
+  test('shows the window, undecorated at 1440 × 900 and centred, after the page says it is ready', async () => {
     let windows: string[] = [];
     for (let i = 0; i < 100 && windows.length === 0; i++) {
       windows = visibleAppWindows();
@@ -32,7 +26,7 @@ describe("the real window", () => {
     expect([geometry.width, geometry.height]).toEqual([1440, 900]);
   });
 
-  test("runs the start page scripts under the content policy", async () => {
+  test('runs the start page scripts under the content policy', async () => {
     const state = await app.waitFor<{
       theme: string;
       lang: string;
@@ -44,12 +38,12 @@ describe("the real window", () => {
              rendered: root.childElementCount }
          : null;`,
     );
-    expect(["light", "dark"]).toContain(state.theme);
-    expect(["uz", "ru", "en"]).toContain(state.lang);
+    expect(['light', 'dark']).toContain(state.theme);
+    expect(['uz', 'ru', 'en']).toContain(state.lang);
     expect(state.rendered).toBeGreaterThan(0);
   });
 
-  test("blocks an inline script that has no hash in the policy", async () => {
+  test('blocks an inline script that has no hash in the policy', async () => {
     const outcome = await app.runAsync<{ ran: boolean; violation: string }>(
       `let violation = '';
        document.addEventListener('securitypolicyviolation', (e) => { violation = e.violatedDirective; });
@@ -62,57 +56,55 @@ describe("the real window", () => {
     expect(outcome.violation).toMatch(/^script-src/);
   });
 
-  test("saves the library through the command channel into the data folder", async () => {
-    const boot = await app.command("boot");
+  test('saves the library through the command channel into the data folder', async () => {
+    const boot = await app.command('boot');
     expect(boot.status).toBe(200);
     expect((boot.body as { data_dir: string }).data_dir).toBe(app.dataDir);
-    const saved = await app.command("library_save", { contents: LIBRARY });
+    const saved = await app.command('library_save', { contents: LIBRARY });
     expect(saved).toEqual({ status: 200, body: null });
-    const file = join(app.dataDir, "ielts-library.json");
+    const file = join(app.dataDir, 'ielts-library.json');
     expect(existsSync(file)).toBe(true);
-    expect(readFileSync(file, "utf8")).toBe(LIBRARY);
-    expect(await app.command("library_load")).toEqual({
+    expect(readFileSync(file, 'utf8')).toBe(LIBRARY);
+    expect(await app.command('library_load')).toEqual({
       status: 200,
       body: LIBRARY,
     });
   });
 
-  test("refuses unknown commands, bad arguments and non-https links as JSON failure texts", async () => {
-    expect(await app.command("format_disk")).toEqual({
+  test('refuses unknown commands, bad arguments and non-https links as JSON failure texts', async () => {
+    expect(await app.command('format_disk')).toEqual({
       status: 404,
-      body: "unknown_command",
+      body: 'unknown_command',
     });
-    expect(
-      await app.command("library_save", { contents: "{not json" }),
-    ).toMatchObject({ body: "library_invalid" });
-    expect(await app.command("library_save", { contents: 7 })).toMatchObject({
-      body: "invalid args `contents`: expected a string",
+    expect(await app.command('library_save', { contents: '{not json' })).toMatchObject({
+      body: 'library_invalid',
     });
-    expect(
-      await app.command("open_url", { url: "http://example.com/" }),
-    ).toMatchObject({ body: "bad_url" });
+    expect(await app.command('library_save', { contents: 7 })).toMatchObject({
+      body: 'invalid args `contents`: expected a string',
+    });
+    expect(await app.command('open_url', { url: 'http://example.com/' })).toMatchObject({
+      body: 'bad_url',
+    });
   });
 
-  test("refuses to navigate away from its own origin", async () => {
+  test('refuses to navigate away from its own origin', async () => {
     await app.run(`location.href = 'https://example.com/'; return null;`);
     await sleep(500);
-    expect(await app.run<string>("return location.origin")).toBe(
-      "app://localhost",
-    );
+    expect(await app.run<string>('return location.origin')).toBe('app://localhost');
   });
 
-  test("hands a close request to the page, which may keep the window open", async () => {
+  test('hands a close request to the page, which may keep the window open', async () => {
     await app.run(
       `window.__kestrelonCloseRequested = () => { window.__closeAsked = (window.__closeAsked || 0) + 1; };`,
     );
-    await app.command("window_close");
-    expect(await app.waitFor<number>("return window.__closeAsked")).toBe(1);
+    await app.command('window_close');
+    expect(await app.waitFor<number>('return window.__closeAsked')).toBe(1);
     expect(visibleAppWindows()).toHaveLength(1);
   });
 });
 
-describe("automation", () => {
-  test("is refused without the explicit switch: the program runs but no session is made", async () => {
+describe('automation', () => {
+  test('is refused without the explicit switch: the program runs but no session is made', async () => {
     const attempt = AppSession.start({
       withoutAutomationSwitch: true,
       sessionTimeoutMs: 12_000,

@@ -4,11 +4,11 @@
 // home screen's Continue. Prints the median and range of 10 starts per section.
 // Run (after npm run build in ui/ and the host build), in ui/:
 //   xvfb-run -a dbus-run-session -- npx vitest bench --run -c vitest.app.config.ts e2e/app/practice-start
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { afterAll, bench, describe } from "vitest";
-import { AppSession, sleep } from "./webdriver";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, bench, describe } from 'vitest';
+import { AppSession, sleep } from './webdriver';
 
 const RUNS = 10;
 const figures = new Map<string, number[]>();
@@ -23,32 +23,32 @@ afterAll(() => {
   }
 });
 
-async function oneStart(section: "listening" | "reading"): Promise<number> {
-  const root = mkdtempSync(join(tmpdir(), "kestrelon-start-"));
-  const dataDir = join(root, "data");
+async function oneStart(section: 'listening' | 'reading'): Promise<number> {
+  const root = mkdtempSync(join(tmpdir(), 'kestrelon-start-'));
+  const dataDir = join(root, 'data');
   mkdirSync(dataDir, { recursive: true });
   const now = Date.now();
   const attempt = {
-    id: "0b7e3c1a-2d4f-4e6a-8b9c-1d2e3f4a5b6c",
-    testId: "academic-1",
-    testTitle: "Academic Practice Test 1",
-    variant: "academic",
+    id: '0b7e3c1a-2d4f-4e6a-8b9c-1d2e3f4a5b6c',
+    testId: 'academic-1',
+    testTitle: 'Academic Practice Test 1',
+    variant: 'academic',
     sections: [section],
-    conditions: "exam",
-    candidate: "",
+    conditions: 'exam',
+    candidate: '',
     createdAt: now,
     updatedAt: now,
-    status: "in_progress",
+    status: 'in_progress',
     clocks: {},
     work: {},
     scores: {},
     writing: {},
-    feedbackLanguage: "en",
+    feedbackLanguage: 'en',
   };
   writeFileSync(
-    join(dataDir, "ielts-library.json"),
+    join(dataDir, 'ielts-library.json'),
     JSON.stringify({
-      format: "ielts.library",
+      format: 'ielts.library',
       version: 1,
       practice: [attempt],
       rooms: [],
@@ -63,13 +63,9 @@ async function oneStart(section: "listening" | "reading"): Promise<number> {
     );
     // The home screen's unfinished attempt leads to the sitting screen.
     await app.run(`document.querySelector('.home-resume button').click();`);
-    await app.waitFor<boolean>(
-      `return !!document.querySelector('.sitting-start');`,
-    );
-    if (section === "listening") {
-      await app.run(
-        `document.querySelector('.sitting input[type="checkbox"]').click();`,
-      );
+    await app.waitFor<boolean>(`return !!document.querySelector('.sitting-start');`);
+    if (section === 'listening') {
+      await app.run(`document.querySelector('.sitting input[type="checkbox"]').click();`);
       await sleep(100);
     }
     return await app.runAsync<number>(
@@ -89,8 +85,8 @@ async function oneStart(section: "listening" | "reading"): Promise<number> {
   }
 }
 
-describe("Start to the first question in the real window", () => {
-  for (const section of ["listening", "reading"] as const) {
+describe('Start to the first question in the real window', () => {
+  for (const section of ['listening', 'reading'] as const) {
     bench(
       section,
       async () => {

@@ -1,24 +1,23 @@
 // Drives the real executable in a real window through WebKitWebDriver (Debian's
 // webkit2gtk-driver). The program is started with --automation, the one switch under which it
 // lets a driver control its web view. Each session gets its own data folder and web storage.
-import { spawn, execFileSync, type ChildProcess } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { createServer } from "node:net";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { spawn, execFileSync, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 
-const ROOT = resolve(import.meta.dirname, "../..");
-export const APP_BINARY =
-  process.env.KESTRELON_BINARY ?? join(ROOT, "build", "kestrelon-ielts");
-const DRIVER = process.env.WEBKIT_WEBDRIVER ?? "/usr/bin/WebKitWebDriver";
+const ROOT = resolve(import.meta.dirname, '../..');
+export const APP_BINARY = process.env.KESTRELON_BINARY ?? join(ROOT, 'build', 'kestrelon-ielts');
+const DRIVER = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 
 async function freePort(): Promise<number> {
   return new Promise((done, fail) => {
     const server = createServer();
-    server.once("error", fail);
-    server.listen(0, "127.0.0.1", () => {
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
       const address = server.address();
-      const port = typeof address === "object" && address ? address.port : 0;
+      const port = typeof address === 'object' && address ? address.port : 0;
       server.close(() => done(port));
     });
   });
@@ -47,18 +46,18 @@ export class AppSession {
   ) {}
 
   static async start(options: AppOptions = {}): Promise<AppSession> {
-    const scratch = mkdtempSync(join(tmpdir(), "kestrelon-app-"));
-    const dataDir = options.dataDir ?? join(scratch, "data");
+    const scratch = mkdtempSync(join(tmpdir(), 'kestrelon-app-'));
+    const dataDir = options.dataDir ?? join(scratch, 'data');
     const port = await freePort();
-    const driver = spawn(DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
+    const driver = spawn(DRIVER, [`--port=${port}`, '--host=127.0.0.1'], {
       env: {
         ...process.env,
         KESTRELON_IELTS_DIR: dataDir,
-        XDG_DATA_HOME: join(scratch, "xdg-data"),
-        XDG_CACHE_HOME: join(scratch, "xdg-cache"),
+        XDG_DATA_HOME: join(scratch, 'xdg-data'),
+        XDG_CACHE_HOME: join(scratch, 'xdg-cache'),
         ...options.env,
       },
-      stdio: ["ignore", "ignore", "ignore"],
+      stdio: ['ignore', 'ignore', 'ignore'],
       // Its own process group, so that closing the session also ends the program it started.
       detached: true,
     });
@@ -67,11 +66,11 @@ export class AppSession {
       try {
         if ((await fetch(`${base}/status`)).ok) break;
       } catch {
-        if (i > 100) throw new Error("WebKitWebDriver did not start");
+        if (i > 100) throw new Error('WebKitWebDriver did not start');
       }
       await sleep(100);
     }
-    const args = options.withoutAutomationSwitch ? [] : ["--automation"];
+    const args = options.withoutAutomationSwitch ? [] : ['--automation'];
     const stop = () => {
       killGroup(driver);
       rmSync(scratch, { recursive: true, force: true });
@@ -80,12 +79,12 @@ export class AppSession {
     try {
       answer = await request(
         base,
-        "POST",
-        "/session",
+        'POST',
+        '/session',
         {
           capabilities: {
             alwaysMatch: {
-              "webkitgtk:browserOptions": {
+              'webkitgtk:browserOptions': {
                 binary: APP_BINARY,
                 args: [...args, ...(options.args ?? [])],
               },
@@ -108,36 +107,23 @@ export class AppSession {
 
   /** Runs `body` (a function body) in the page and returns its value. */
   async run<T>(body: string, ...args: unknown[]): Promise<T> {
-    return (await request(
-      this.base,
-      "POST",
-      `/session/${this.id}/execute/sync`,
-      {
-        script: body,
-        args,
-      },
-    )) as T;
+    return (await request(this.base, 'POST', `/session/${this.id}/execute/sync`, {
+      script: body,
+      args,
+    })) as T;
   }
 
   /** Runs `body` with a `done` callback as its last argument. */
   async runAsync<T>(body: string, ...args: unknown[]): Promise<T> {
     const script = `const done = arguments[arguments.length - 1];\n${body}`;
-    return (await request(
-      this.base,
-      "POST",
-      `/session/${this.id}/execute/async`,
-      {
-        script,
-        args,
-      },
-    )) as T;
+    return (await request(this.base, 'POST', `/session/${this.id}/execute/async`, {
+      script,
+      args,
+    })) as T;
   }
 
   /** Sends a command through the page's channel, as the interface does. */
-  async command(
-    name: string,
-    args: unknown = {},
-  ): Promise<{ status: number; body: unknown }> {
+  async command(name: string, args: unknown = {}): Promise<{ status: number; body: unknown }> {
     return this.runAsync(
       `fetch('/ipc/' + arguments[0], { method: 'POST', headers: { 'Content-Type': 'application/json' },
         body: JSON.stringify(arguments[1]) })
@@ -153,60 +139,45 @@ export class AppSession {
     for (;;) {
       const value = await this.run<T>(body);
       if (value) return value;
-      if (Date.now() > deadline)
-        throw new Error(`timed out waiting for: ${body}`);
+      if (Date.now() > deadline) throw new Error(`timed out waiting for: ${body}`);
       await sleep(100);
     }
   }
 
   async findCss(selector: string): Promise<string> {
-    const found = (await request(
-      this.base,
-      "POST",
-      `/session/${this.id}/element`,
-      {
-        using: "css selector",
-        value: selector,
-      },
-    )) as Record<string, string>;
-    const key = Object.keys(found).find((k) => k.startsWith("element-"));
+    const found = (await request(this.base, 'POST', `/session/${this.id}/element`, {
+      using: 'css selector',
+      value: selector,
+    })) as Record<string, string>;
+    const key = Object.keys(found).find((k) => k.startsWith('element-'));
     if (!key) throw new Error(`no element ${selector}`);
     return found[key]!;
   }
 
   async click(selector: string): Promise<void> {
     const element = await this.findCss(selector);
-    await request(
-      this.base,
-      "POST",
-      `/session/${this.id}/element/${element}/click`,
-      {},
-    );
+    await request(this.base, 'POST', `/session/${this.id}/element/${element}/click`, {});
   }
 
   async keys(text: string): Promise<void> {
     const actions = [...text].flatMap((ch) => [
-      { type: "keyDown", value: ch },
-      { type: "keyUp", value: ch },
+      { type: 'keyDown', value: ch },
+      { type: 'keyUp', value: ch },
     ]);
-    await request(this.base, "POST", `/session/${this.id}/actions`, {
-      actions: [{ type: "key", id: "keyboard", actions }],
+    await request(this.base, 'POST', `/session/${this.id}/actions`, {
+      actions: [{ type: 'key', id: 'keyboard', actions }],
     });
   }
 
   /** PNG of the web view's content. */
   async screenshot(): Promise<Buffer> {
-    const b64 = (await request(
-      this.base,
-      "GET",
-      `/session/${this.id}/screenshot`,
-    )) as string;
-    return Buffer.from(b64, "base64");
+    const b64 = (await request(this.base, 'GET', `/session/${this.id}/screenshot`)) as string;
+    return Buffer.from(b64, 'base64');
   }
 
   async close(): Promise<void> {
     try {
-      await request(this.base, "DELETE", `/session/${this.id}`);
+      await request(this.base, 'DELETE', `/session/${this.id}`);
     } catch {
       // the program may already have closed its window
     }
@@ -217,7 +188,7 @@ export class AppSession {
 
 function killGroup(child: ChildProcess): void {
   try {
-    if (child.pid) process.kill(-child.pid, "SIGTERM");
+    if (child.pid) process.kill(-child.pid, 'SIGTERM');
   } catch {
     child.kill();
   }
@@ -233,24 +204,21 @@ async function request(
   const answer = await fetch(base + path, {
     method,
     signal: timeoutMs ? AbortSignal.timeout(timeoutMs) : undefined,
-    headers: body === undefined ? {} : { "Content-Type": "application/json" },
+    headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
     body: body === undefined ? undefined : JSON.stringify(body),
   });
   const parsed = (await answer.json()) as { value: unknown };
-  if (!answer.ok)
-    throw new Error(`${method} ${path}: ${JSON.stringify(parsed.value)}`);
+  if (!answer.ok) throw new Error(`${method} ${path}: ${JSON.stringify(parsed.value)}`);
   return parsed.value;
 }
 
 /** Visible top-level windows titled "Kestrelon IELTS" (xdotool; GTK's hidden helper window is skipped). */
 export function visibleAppWindows(): string[] {
   try {
-    return execFileSync(
-      "xdotool",
-      ["search", "--onlyvisible", "--name", "^Kestrelon IELTS$"],
-      { encoding: "utf8" },
-    )
-      .split("\n")
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Kestrelon IELTS$'], {
+      encoding: 'utf8',
+    })
+      .split('\n')
       .filter(Boolean);
   } catch {
     return [];
@@ -263,16 +231,15 @@ export function windowGeometry(id: string): {
   width: number;
   height: number;
 } {
-  const out = execFileSync("xdotool", ["getwindowgeometry", "--shell", id], {
-    encoding: "utf8",
+  const out = execFileSync('xdotool', ['getwindowgeometry', '--shell', id], {
+    encoding: 'utf8',
   });
-  const get = (k: string) =>
-    Number(new RegExp(`^${k}=(\\d+)$`, "m").exec(out)?.[1] ?? NaN);
+  const get = (k: string) => Number(new RegExp(`^${k}=(\\d+)$`, 'm').exec(out)?.[1] ?? NaN);
   return {
-    x: get("X"),
-    y: get("Y"),
-    width: get("WIDTH"),
-    height: get("HEIGHT"),
+    x: get('X'),
+    y: get('Y'),
+    width: get('WIDTH'),
+    height: get('HEIGHT'),
   };
 }
 
