@@ -1,29 +1,17 @@
 // @vitest-environment jsdom
 import { act, useState } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
-import { en } from '../i18n/catalogues/en';
-import { formatters } from '../i18n/format';
-import { messagesStore } from '../i18n/messages';
+import type { Root } from 'react-dom/client';
+import { describe, expect, test, vi } from 'vitest';
 import { CloseConfirm } from './CloseConfirm';
 import { Modal } from './Modal';
 import { uiFlagsStore } from './state';
+import { installDomRoot } from './testing/domRoot';
 
 let host: HTMLDivElement;
 let root: Root;
-
-beforeAll(() => {
-  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-  messagesStore.set({ lang: 'en', m: en, ...formatters('en') });
-});
-beforeEach(() => {
-  host = document.createElement('div');
-  document.body.append(host);
-  root = createRoot(host);
-});
-afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
+installDomRoot((h, r) => {
+  host = h;
+  root = r;
 });
 
 const key = (target: Element, init: KeyboardEventInit) =>

@@ -1,10 +1,7 @@
 // @vitest-environment jsdom
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
-import { en } from '../../i18n/catalogues/en';
-import { formatters } from '../../i18n/format';
-import { messagesStore } from '../../i18n/messages';
+import type { Root } from 'react-dom/client';
+import { afterEach, describe, expect, test, vi } from 'vitest';
 import type { SectionWork } from '../../library/types';
 import { useStore } from '../../shell/useStore';
 import type { WritingSection, WritingTask } from '../package';
@@ -16,22 +13,15 @@ import {
   type ExamSession,
 } from '../session';
 import { WritingBody } from './WritingBody';
+import { installDomRoot } from '../../shell/testing/domRoot';
 
 let host: HTMLDivElement;
 let root: Root;
-
-beforeAll(() => {
-  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-  messagesStore.set({ lang: 'en', m: en, ...formatters('en') });
-});
-beforeEach(() => {
-  host = document.createElement('div');
-  document.body.append(host);
-  root = createRoot(host);
+installDomRoot((h, r) => {
+  host = h;
+  root = r;
 });
 afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
   act(() => closeExam());
 });
 
