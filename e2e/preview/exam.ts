@@ -1,5 +1,5 @@
 // Opening a section of the built-in test in the player, through the development opener that the
-// shell's test hook makes reachable (see ui/exam/dev/hook.ts).
+// shell's test hook makes reachable (see ui/practice/dev/hook.ts).
 import type { Page } from 'playwright-core';
 import type { Preview } from './browser';
 import { interactive } from './helpers';

@@ -5,11 +5,11 @@
 // the page's storage) is the record checked against bands worked out here from the key.
 import { afterEach, beforeEach, describe, expect, inject, test } from 'vitest';
 import type { Page } from 'playwright-core';
-import { practiceTest } from '../../ui/exam/catalogue';
-import { answerKey } from '../../ui/exam/package';
+import { practiceTest } from '../../ui/practice/builtin/catalogue';
+import { answerKey } from '../../ui/package/answerKey';
 import type { PracticeAttempt } from '../../ui/library/types';
-import { sectionBand } from '../../ui/results/bands';
-import { markSection } from '../../ui/results/marking';
+import { sectionBand } from '../../ui/scoring/bands';
+import { markSection } from '../../ui/scoring/marking';
 import { openPreview, type Preview } from './browser';
 import { loadEnglish } from './exam';
 

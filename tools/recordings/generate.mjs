@@ -28,7 +28,7 @@ const WAIT_UNIT_RANGE = [4, 45];
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
 const assetsDir = join(root, 'assets/practice');
-const transcriptPath = join(root, 'ui/exam/content/academic-1/transcript.ts');
+const transcriptPath = join(root, 'ui/practice/builtin/academic-1/transcript.ts');
 const prettier = join(root, 'ui/node_modules/.bin/prettier');
 
 const args = process.argv.slice(2);

@@ -7,8 +7,8 @@
 //   npx vitest bench --run bench/library.bench.ts
 import { afterAll, bench } from 'vitest';
 import type { AttemptResults } from '../centre/attempt';
-import { reading } from '../exam/content/academic-1/reading';
-import { writing as writingContent } from '../exam/content/academic-1/writing';
+import { reading } from '../practice/builtin/academic-1/reading';
+import { writing as writingContent } from '../practice/builtin/academic-1/writing';
 import { normaliseAssessment } from '../library/assessment';
 import { changeRoomWork, putPractice, putRoomAttempt, putRoomContent } from '../library/document';
 import { practice, questions, results, roomAttempt, score, work } from '../library/fixtures';

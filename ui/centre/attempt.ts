@@ -2,8 +2,8 @@
 // are stored exactly as received, so every field a reader needs may in practice be missing:
 // readers use optional access rather than trusting these shapes.
 
-import type { SectionKey, TestVariant } from '../exam/package';
-import type { MarkedQuestion } from '../results/marking';
+import type { SectionKey, TestVariant } from '../package/types';
+import type { MarkedQuestion } from '../scoring/marking';
 
 export type RoomState = 'upcoming' | 'open' | 'closed' | 'cancelled';
 export type ReleasePolicy = 'on_submit' | 'after_close' | 'manual';

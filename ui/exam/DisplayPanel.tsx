@@ -4,7 +4,7 @@ import { useEffect, useId, useRef, useState } from 'react';
 import { preferencesStore, updatePreferences } from '../i18n/apply';
 import { CONTRASTS, TEXT_SIZES } from '../i18n/preferences';
 import { useMessages } from '../i18n/useMessages';
-import { useStore } from '../shell/useStore';
+import { useStore } from '../state/useStore';
 import { ExamIcon } from './ExamIcon';
 
 /** The sample shown on every choice; the same in every language. */

@@ -1,10 +1,10 @@
 // The dark header: who is sitting, which section, the clock, and the header's buttons.
 import type { ReactNode } from 'react';
 import { useMessages } from '../i18n/useMessages';
-import { BrandSymbol } from '../shell/Brand';
-import { hostPresent } from '../shell/channel';
-import type { ExamSession } from '../shell/examState';
-import { WindowButtons } from '../shell/WindowButtons';
+import { BrandSymbol } from '../widgets/Brand';
+import { hostPresent } from '../bridge/channel';
+import type { ExamSession } from './examState';
+import { WindowButtons } from '../widgets/WindowButtons';
 import { DisplayButton } from './DisplayPanel';
 import { ExamIcon } from './ExamIcon';
 import { leaveSection } from './session';

@@ -3,10 +3,10 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, type ReactNode } from 'react';
 import { useMessages } from '../i18n/useMessages';
 import type { SectionWork } from '../library/types';
-import { navigate } from '../shell/route';
-import { useStore } from '../shell/useStore';
-import { windowControls } from '../shell/window';
-import { Clock } from './Clock';
+import { navigate } from '../state/route';
+import { useStore } from '../state/useStore';
+import { windowControls } from '../bridge/window';
+import { Clock } from './ClockView';
 import { ExamHeader } from './ExamHeader';
 import { HandInDialog } from './HandInDialog';
 import { ListeningBar } from './listening/ListeningBar';
@@ -14,34 +14,25 @@ import { QuestionBlock } from './questions/QuestionBlock';
 import { PassagePane } from './reading/PassagePane';
 import { SaveIndicator } from './SaveIndicator';
 import { WritingBody as WritingTask } from './writing/WritingBody';
-import { installDevHook } from './dev/hook';
 import { runHighlightShortcut, shortcutOf } from './keyboard';
 import { Navigator } from './Navigator';
 import { sectionBlocks } from './navigation';
-import {
-  numberRange,
-  type ListeningSection,
-  type ReadingSection,
-  type WritingSection,
-} from './package';
+import { numberRange } from '../package/views';
+import { type ListeningSection, type ReadingSection, type WritingSection } from '../package/types';
 import { ReviewScreen } from './ReviewScreen';
 import {
   QUESTION_ATTR,
   QUESTION_MARKER_ATTR,
-  examSessionStore,
   examViewStore,
   flagCurrentQuestion,
-  sectionWorkStore,
   setCurrentQuestion,
   stepQuestion,
   toggleReview,
-  type ExamSession,
   type ExamView,
 } from './session';
+import { examSessionStore, sectionWorkStore, type ExamSession } from './examState';
 import { SplitView } from './SplitView';
 import './exam.css';
-
-installDevHook();
 
 const FIELDS = 'input, select, textarea';
 

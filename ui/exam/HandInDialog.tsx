@@ -2,10 +2,10 @@
 // in its running state until the controller navigates away, even if a request has to be retried.
 import { useState } from 'react';
 import { useMessages } from '../i18n/useMessages';
-import { Icon } from '../shell/Icon';
-import { Modal } from '../shell/Modal';
-import { useStoreSelect } from '../shell/useStore';
-import { isAnswered, questionSlots } from './package';
+import { Icon } from '../widgets/Icon';
+import { Modal } from '../widgets/Modal';
+import { useStoreSelect } from '../state/useStore';
+import { isAnswered, questionSlots } from '../package/views';
 import type { HandInDialogProps } from './parts';
 import { ExamIcon } from './ExamIcon';
 import { examViewStore, handInSection, updateView } from './session';

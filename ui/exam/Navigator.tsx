@@ -2,11 +2,11 @@
 // review and hand in.
 import { useMessages } from '../i18n/useMessages';
 import type { SectionWork } from '../library/types';
-import type { ExamSession } from '../shell/examState';
+import type { ExamSession } from './examState';
 import { ExamIcon } from './ExamIcon';
 import { SHORTCUT_KEYS } from './keyboard';
 import type { BlockEntry } from './navigation';
-import { isAnswered } from './package';
+import { isAnswered } from '../package/views';
 import {
   flagCurrentQuestion,
   goToQuestion,

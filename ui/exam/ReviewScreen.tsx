@@ -2,11 +2,11 @@
 // flagged; a number leads back to its question.
 import { useMessages } from '../i18n/useMessages';
 import type { SectionWork } from '../library/types';
-import type { ExamSession } from '../shell/examState';
-import { Modal } from '../shell/Modal';
+import type { ExamSession } from './examState';
+import { Modal } from '../widgets/Modal';
 import { ExamIcon } from './ExamIcon';
 import type { BlockEntry } from './navigation';
-import { isAnswered } from './package';
+import { isAnswered } from '../package/views';
 import { goToQuestion, openHandIn, updateView } from './session';
 
 /** How much of an answer the review grid shows. */

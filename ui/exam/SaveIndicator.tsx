@@ -1,8 +1,8 @@
 // Whether the answers are safe: always "saved on this computer" in practice; a room follows its
 // upload queue.
 import { useMessages } from '../i18n/useMessages';
-import { syncStatusStore, type SyncStatus } from '../shell/examState';
-import { useStoreSelect } from '../shell/useStore';
+import { syncStatusStore, type SyncStatus } from './examState';
+import { useStoreSelect } from '../state/useStore';
 import { StatusIcon, type StatusIconName } from './StatusIcon';
 import './status.css';
 

@@ -1,6 +1,6 @@
 // The section clock: the time left against a fixed deadline, how it is written and coloured,
 // which warnings are due, and when time is up. Pure: the screen passes in the time it read.
-import type { ExamSession } from '../shell/examState';
+import type { ExamSession } from './examState';
 
 /** How often the header clock reads the time again. */
 export const TICK_MS = 500;

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { emptyWork } from '../library/types';
-import type { ExamSession } from '../shell/examState';
+import type { ExamSession } from './examState';
 import { canLeave, sectionPosition } from './ExamHeader';
 import { shortcutOf, type ExamShortcut, type KeyPress } from './keyboard';
 import { numberName } from './Navigator';

@@ -1,11 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { sectionBlocks, stepSlot, type Direction } from './navigation';
-import {
-  questionSlots,
-  type ListeningSection,
-  type QuestionGroup,
-  type WritingSection,
-} from './package';
+import { questionSlots } from '../package/views';
+import { type ListeningSection, type QuestionGroup, type WritingSection } from '../package/types';
 
 const completion = (...numbers: number[]): QuestionGroup => ({
   type: 'completion',

@@ -1,13 +1,13 @@
 // Previous and next over the section's question slots (the tasks in Writing).
+import { questionSlots } from '../package/views';
 import {
-  questionSlots,
   type ListeningSection,
   type QuestionSlot,
   type ReadingSection,
   type SectionContent,
   type SectionKey,
   type WritingSection,
-} from './package';
+} from '../package/types';
 
 export type Direction = 1 | -1;
 

@@ -1,8 +1,8 @@
 // What the frame hands to the components that fill it. Each section's body, the clock, the save
 // indicator and the hand-in confirmation are separate modules; these are their props.
 import type { SectionWork } from '../library/types';
-import type { ExamSession } from '../shell/examState';
-import type { QuestionGroup, WritingTask } from './package';
+import type { ExamSession } from './examState';
+import type { QuestionGroup, WritingTask } from '../package/types';
 
 interface WithSession {
   readonly session: ExamSession;

@@ -1,12 +1,11 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import type { Highlight, SectionWork } from '../library/types';
 import { emptyWork } from '../library/types';
-import { routeStore } from '../shell/route';
+import { routeStore } from '../state/route';
 import {
   INITIAL_VIEW,
   addHighlight,
   closeExam,
-  examSessionStore,
   examViewStore,
   flagCurrentQuestion,
   goToQuestion,
@@ -16,20 +15,23 @@ import {
   openExam,
   removeHighlight,
   restoredWork,
-  sectionWorkStore,
   setAnswer,
   setLetterAnswers,
   stepQuestion,
-  syncStatusStore,
   toggleFlag,
   updateHighlight,
   updateView,
   withFlagToggled,
   withHighlight,
   withLetterAnswers,
+} from './session';
+import {
+  examSessionStore,
+  sectionWorkStore,
+  syncStatusStore,
   type ExamController,
   type ExamSession,
-} from './session';
+} from './examState';
 
 const work = (change: Partial<SectionWork> = {}): SectionWork => ({ ...emptyWork(), ...change });
 const mark = (id: string, start: number, end: number, note?: string): Highlight => ({

@@ -13,20 +13,11 @@ import {
   type ExamController,
   type ExamSession,
   type SubmitReason,
-} from '../shell/examState';
-import { navigate } from '../shell/route';
-import { createStore } from '../shell/store';
+} from './examState';
+import { navigate } from '../state/route';
+import { createStore } from '../state/store';
 import { stepSlot, type Direction } from './navigation';
-import { questionSlots } from './package';
-
-export type {
-  ExamController,
-  ExamSession,
-  ListeningPolicy,
-  SubmitReason,
-  SyncStatus,
-} from '../shell/examState';
-export { examSessionStore, sectionWorkStore, syncStatusStore } from '../shell/examState';
+import { questionSlots } from '../package/views';
 
 /** Screen-local state of the open exam; reset whenever a different session is opened. */
 export interface ExamView {

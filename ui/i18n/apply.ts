@@ -1,6 +1,6 @@
 // Holds the preferences for the run and applies them to the document root, where every style
 // rule keys on its attributes.
-import { createStore } from '../shell/store';
+import { createStore } from '../state/store';
 import {
   PREFS_KEY,
   parsePreferences,

@@ -1,6 +1,6 @@
 // The current interface language and its catalogue. Each catalogue is its own module, so only
 // the language in use is loaded; another is fetched when the language changes.
-import { createStore } from '../shell/store';
+import { createStore } from '../state/store';
 import { updatePreferences } from './apply';
 import type { Catalogue } from './catalogues/en';
 import { formatters, type Formatters } from './format';

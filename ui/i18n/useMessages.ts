@@ -1,4 +1,4 @@
-import { useStore } from '../shell/useStore';
+import { useStore } from '../state/useStore';
 import { messagesStore, type Messages } from './messages';
 
 /** The current catalogue and formatters; screens are drawn only once a catalogue is loaded. */

@@ -1,4 +1,4 @@
-import { useStore } from '../shell/useStore';
+import { useStore } from '../state/useStore';
 import { preferencesStore, systemDarkStore } from './apply';
 import { resolvedTheme, type Theme } from './preferences';
 

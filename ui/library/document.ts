@@ -3,7 +3,7 @@
 // schedules no save).
 
 import type { RoomAttempt } from '../centre/attempt';
-import type { SectionContent, SectionKey } from '../exam/package';
+import type { SectionContent, SectionKey } from '../package/types';
 import {
   emptyWork,
   type Library,

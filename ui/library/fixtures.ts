@@ -1,7 +1,7 @@
 // Builders of realistic records for the library's tests and benchmark.
 
 import type { AttemptResults, RoomAttempt } from '../centre/attempt';
-import type { MarkedQuestion } from '../results/marking';
+import type { MarkedQuestion } from '../scoring/marking';
 import type { LibraryBridge, Scheduler } from './library';
 import type { PracticeAttempt, RoomRecord, SectionScore, SectionWork } from './types';
 

@@ -11,8 +11,8 @@
 // counts as written.
 
 import type { RoomAttempt } from '../centre/attempt';
-import type { SectionContent, SectionKey } from '../exam/package';
-import { createStore, type ObservableStore } from '../shell/store';
+import type { SectionContent, SectionKey } from '../package/types';
+import { createStore, type ObservableStore } from '../state/store';
 import {
   EMPTY_LIBRARY,
   changePractice,

@@ -4,9 +4,9 @@
 // field is read as possibly missing or of the wrong type.
 
 import type { ResultSection, ResultWritingTask } from '../centre/attempt';
-import { SECTION_KEYS, type SectionKey, type WritingTaskKind } from '../exam/package';
-import { overallBand, writingBand, type Band } from '../results/bands';
-import type { MarkedQuestion } from '../results/marking';
+import { SECTION_KEYS, type SectionKey, type WritingTaskKind } from '../package/types';
+import { overallBand, writingBand, type Band } from '../scoring/bands';
+import type { MarkedQuestion } from '../scoring/marking';
 import { isObject, normaliseAssessment } from './assessment';
 import type {
   AttemptSummary,

@@ -3,9 +3,9 @@
 // missing in an old or hand-edited file; the summaries read defensively for that reason.
 
 import type { RoomAttempt } from '../centre/attempt';
-import type { SectionContent, SectionKey, TestVariant, WritingTaskKind } from '../exam/package';
-import type { Band } from '../results/bands';
-import type { MarkedQuestion } from '../results/marking';
+import type { SectionContent, SectionKey, TestVariant, WritingTaskKind } from '../package/types';
+import type { Band } from '../scoring/bands';
+import type { MarkedQuestion } from '../scoring/marking';
 import type { AssessmentDocument } from './assessment';
 
 /** Milliseconds since 1970 by the local clock. */

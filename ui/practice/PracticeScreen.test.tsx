@@ -6,7 +6,7 @@ import { en } from '../i18n/catalogues/en';
 import { formatters } from '../i18n/format';
 import { messagesStore } from '../i18n/messages';
 import { libraryStore } from '../library/store';
-import { routeStore } from '../shell/route';
+import { routeStore } from '../state/route';
 import PracticeScreen from './PracticeScreen';
 
 let host: HTMLDivElement;

@@ -1,16 +1,16 @@
 // The practice screen: one card per built-in test, where the candidate chooses the whole test or
 // one section and the conditions, sees the total time and starts an attempt.
 import { useState } from 'react';
-import { PRACTICE_TESTS, type PracticeTestEntry } from '../exam/catalogue';
-import { SECTION_KEYS, type SectionKey } from '../exam/package';
+import { PRACTICE_TESTS, type PracticeTestEntry } from './builtin/catalogue';
+import { SECTION_KEYS, type SectionKey } from '../package/types';
 import { useMessages } from '../i18n/useMessages';
 import { libraryStore } from '../library/store';
 import type { PracticeAttempt } from '../library/types';
-import { bandText } from '../results/bands';
-import { Icon } from '../shell/Icon';
-import { PageHeader } from '../shell/PageHeader';
-import { navigate } from '../shell/route';
-import { useStore } from '../shell/useStore';
+import { bandText } from '../scoring/bands';
+import { Icon } from '../widgets/Icon';
+import { PageHeader } from '../widgets/PageHeader';
+import { navigate } from '../state/route';
+import { useStore } from '../state/useStore';
 import { createPracticeAttempt } from './practice';
 import { practiceTotalMinutes, totalTimeText } from './rules';
 import { SectionGlyph } from './SectionGlyph';

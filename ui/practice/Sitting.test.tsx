@@ -9,8 +9,8 @@ import { EMPTY_LIBRARY } from '../library/document';
 import { practice } from '../library/fixtures';
 import { libraryStore, upsertPractice } from '../library/store';
 import type { PracticeAttempt, SectionClock } from '../library/types';
-import { mediaProgressStore } from '../shell/examState';
-import { routeStore } from '../shell/route';
+import { mediaProgressStore } from '../exam/examState';
+import { routeStore } from '../state/route';
 import Sitting from './Sitting';
 
 let host: HTMLDivElement;

@@ -3,20 +3,20 @@
 // It keeps no attempt state of its own: it follows the library record, and a finished attempt
 // sends it on to the results.
 import { useEffect, useRef, useState } from 'react';
-import { practiceTest } from '../exam/catalogue';
-import type { SectionKey } from '../exam/package';
+import { practiceTest } from './builtin/catalogue';
+import type { SectionKey } from '../package/types';
 import { SoundCheck } from '../exam/listening/SoundCheck';
 import { useMessages } from '../i18n/useMessages';
 import { libraryStore } from '../library/store';
 import type { PracticeAttempt } from '../library/types';
-import { BrandSymbol } from '../shell/Brand';
-import { hostPresent } from '../shell/channel';
-import { mediaProgressStore } from '../shell/examState';
-import { Icon } from '../shell/Icon';
-import { Modal } from '../shell/Modal';
-import { navigate, routeStore } from '../shell/route';
-import { useStore, useStoreSelect } from '../shell/useStore';
-import { WindowButtons } from '../shell/WindowButtons';
+import { BrandSymbol } from '../widgets/Brand';
+import { hostPresent } from '../bridge/channel';
+import { mediaProgressStore } from '../exam/examState';
+import { Icon } from '../widgets/Icon';
+import { Modal } from '../widgets/Modal';
+import { navigate, routeStore } from '../state/route';
+import { useStore, useStoreSelect } from '../state/useStore';
+import { WindowButtons } from '../widgets/WindowButtons';
 import { handInPracticeTest, startPracticeSection } from './practice';
 import { practiceSittingRows, type SittingRow } from './rules';
 import { SectionGlyph, sectionClass } from './SectionGlyph';

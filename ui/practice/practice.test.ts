@@ -1,18 +1,14 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { practiceTest } from '../exam/catalogue';
-import { answerKey, type SectionKey } from '../exam/package';
-import {
-  closeExam,
-  examSessionStore,
-  handInSection,
-  leaveSection,
-  setAnswer,
-} from '../exam/session';
+import { practiceTest } from './builtin/catalogue';
+import { answerKey } from '../package/answerKey';
+import { type SectionKey } from '../package/types';
+import { closeExam, handInSection, leaveSection, setAnswer } from '../exam/session';
+import { examSessionStore } from '../exam/examState';
 import { preferencesStore } from '../i18n/apply';
 import { DEFAULT_PREFERENCES } from '../i18n/preferences';
 import { EMPTY_LIBRARY } from '../library/document';
 import { findPractice, libraryStore, updatePractice } from '../library/store';
-import { routeStore } from '../shell/route';
+import { routeStore } from '../state/route';
 import {
   createPracticeAttempt,
   handInPracticeSection,

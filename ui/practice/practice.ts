@@ -2,25 +2,26 @@
 // a section or the whole test in. They read and change the attempt only through the library's
 // operations, so every step is kept on disk and followed by the screens; the rules themselves
 // are the pure functions of rules.ts.
-import { practiceTest, type PracticeTestEntry } from '../exam/catalogue';
+import { practiceTest, type PracticeTestEntry } from './builtin/catalogue';
+import { isRecordingName } from '../package/media';
+import { withoutAnswers } from '../package/views';
 import {
-  isRecordingName,
-  withoutAnswers,
   type ListeningSection,
   type ReadingSection,
   type SectionContent,
   type SectionKey,
   type TestPackage,
   type WritingSection,
-} from '../exam/package';
+} from '../package/types';
 import { inMemoryCopy } from '../exam/listening/media';
-import { closeExam, openExam, type ExamController, type ExamSession } from '../exam/session';
+import { closeExam, openExam } from '../exam/session';
+import { type ExamController, type ExamSession } from '../exam/examState';
 import { preferencesStore } from '../i18n/apply';
 import { feedbackLanguageOf } from '../i18n/preferences';
 import { findPractice, updatePractice, upsertPractice } from '../library/store';
 import type { PracticeAttempt } from '../library/types';
 import { currentCentreSession } from '../centre/session';
-import { navigate } from '../shell/route';
+import { navigate } from '../state/route';
 import { newSectionClock, nextPracticeSection, withSectionHandedIn } from './rules';
 
 export { nextPracticeSection } from './rules';

@@ -1,11 +1,12 @@
 import { describe, expect, test } from 'vitest';
-import { practiceTest } from '../exam/catalogue';
-import { answerKey, type SectionKey, type TestPackage } from '../exam/package';
+import { practiceTest } from './builtin/catalogue';
+import { answerKey } from '../package/answerKey';
+import { type SectionKey, type TestPackage } from '../package/types';
 import { en } from '../i18n/catalogues/en';
 import { practice } from '../library/fixtures';
 import type { SectionClock, SectionWork } from '../library/types';
-import { sectionBand } from '../results/bands';
-import { acceptedForms } from '../results/marking';
+import { sectionBand } from '../scoring/bands';
+import { acceptedForms } from '../scoring/marking';
 import {
   answeredCount,
   examinerPrompt,

@@ -1,16 +1,15 @@
 // The rules of a practice attempt as pure functions over its record: which section comes next,
 // the rows of the sitting screen, the clock a section gets when first opened, and the single
 // change that hands a section in. The operations in practice.ts apply them to the library.
-import type { SectionOutline } from '../exam/catalogue';
+import type { SectionOutline } from './builtin/catalogue';
+import { answerKey } from '../package/answerKey';
+import { reviewMinutes, sectionMinutes } from '../package/views';
 import {
-  answerKey,
-  reviewMinutes,
-  sectionMinutes,
   type SectionContent,
   type SectionKey,
   type TestPackage,
   type WritingSection,
-} from '../exam/package';
+} from '../package/types';
 import { countWords } from '../exam/writing/words';
 import { fmt } from '../i18n/format';
 import type {
@@ -20,8 +19,8 @@ import type {
   SectionWork,
   WritingTaskRecord,
 } from '../library/types';
-import { sectionBand } from '../results/bands';
-import { markSection } from '../results/marking';
+import { sectionBand } from '../scoring/bands';
+import { markSection } from '../scoring/marking';
 
 /** Minutes added to Listening wherever a total time is shown: the review period. */
 export const LISTENING_REVIEW_SHOWN = 2;

@@ -1,8 +1,8 @@
 // The practice screen's choices and the facts its ticket shows, as pure functions.
-import { SECTION_KEYS, type SectionKey } from '../exam/package';
+import { SECTION_KEYS, type SectionKey } from '../package/types';
 import { practiceSummary } from '../library/summary';
 import type { Library } from '../library/types';
-import type { Band } from '../results/bands';
+import type { Band } from '../scoring/bands';
 
 /** The whole test, or one section of it. */
 export type PracticeChoice = 'full' | SectionKey;

@@ -3,15 +3,15 @@
 // whenever the library changes, so assessments that arrive while the screen is open appear here.
 import { ArrowRight, Check, ChevronDown, Mic, X } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
-import { practiceTest } from '../exam/catalogue';
+import { practiceTest } from '../practice/builtin/catalogue';
+import { reviewLookup } from '../package/views';
 import {
-  reviewLookup,
   type ReviewEntry,
   type SectionContent,
   type SectionKey,
   type TestPackage,
   type Transcript,
-} from '../exam/package';
+} from '../package/types';
 import { useMessages } from '../i18n/useMessages';
 import { loadPracticeTest } from '../practice/practice';
 import { SectionGlyph } from '../practice/SectionGlyph';
@@ -25,15 +25,15 @@ import type {
   SectionSummary,
   WritingSummary,
 } from '../library/types';
-import { bridge } from '../shell/bridge';
-import { Icon } from '../shell/Icon';
-import { PageHeader } from '../shell/PageHeader';
-import { navigate, routeStore, type AttemptKind } from '../shell/route';
-import { showToast } from '../shell/toasts';
-import { useStore } from '../shell/useStore';
-import { bandText, cefrLevel, lowestSection } from './bands';
+import { bridge } from '../bridge/bridge';
+import { Icon } from '../widgets/Icon';
+import { PageHeader } from '../widgets/PageHeader';
+import { navigate, routeStore, type AttemptKind } from '../state/route';
+import { showToast } from '../state/toasts';
+import { useStore } from '../state/useStore';
+import { bandText, cefrLevel, lowestSection } from '../scoring/bands';
 import { BandDial } from './BandDial';
-import type { MarkedQuestion } from './marking';
+import type { MarkedQuestion } from '../scoring/marking';
 import {
   acceptedText,
   answerText,

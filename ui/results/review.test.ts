@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { MarkedQuestion } from './marking';
+import type { MarkedQuestion } from '../scoring/marking';
 import {
   acceptedText,
   answerText,

@@ -1,9 +1,9 @@
 // Making and saving the score report from the results screen. The builder is its own module,
 // loaded on first use; until the report itself exists it refuses, and the screen says so.
-import type { SectionContent, SectionKey } from '../exam/package';
+import type { SectionContent, SectionKey } from '../package/types';
 import type { AttemptSummary } from '../library/types';
-import type { PdfOptions } from '../shell/bridge';
-import type { ToastTone } from '../shell/toasts';
+import type { PdfOptions } from '../bridge/bridge';
+import type { ToastTone } from '../state/toasts';
 
 /** Section content for the report and the review: what this computer has of each section. */
 export type ContentAccessor = (section: SectionKey) => SectionContent | null;

@@ -1,10 +1,10 @@
 import { useMessages } from '../i18n/useMessages';
-import { BrandLockup, BrandSymbol } from '../shell/Brand';
-import { APP_VERSION, bridge } from '../shell/bridge';
-import { Icon } from '../shell/Icon';
-import type { IconName } from '../shell/icons';
+import { BrandLockup, BrandSymbol } from '../widgets/Brand';
+import { APP_VERSION, bridge } from '../bridge/bridge';
+import { Icon } from '../widgets/Icon';
+import type { IconName } from '../widgets/icons';
 import { bootFactsStore } from '../shell/state';
-import { useStore } from '../shell/useStore';
+import { useStore } from '../state/useStore';
 import { KeyCaps } from './KeyCaps';
 
 export const MAKER_WEBSITE = 'https://kestrelon.uz/';

@@ -1,12 +1,12 @@
 import { Suspense } from 'react';
 import { CloseConfirm } from './CloseConfirm';
-import { isWholeWindow, routeStore } from './route';
+import { isWholeWindow, routeStore } from '../state/route';
 import { screens } from './screens';
 import { Sidebar } from './Sidebar';
-import { Spinner } from './Spinner';
-import { Toasts } from './Toasts';
+import { Spinner } from '../widgets/Spinner';
+import { Toasts } from './ToastStack';
 import { TopBar } from './TopBar';
-import { useStoreSelect } from './useStore';
+import { useStoreSelect } from '../state/useStore';
 
 export interface AppProps {
   readonly closeAnyway: () => void;

@@ -1,7 +1,7 @@
 // Shown when the window is asked to close while a room section holds the close guard.
 import { useMessages } from '../i18n/useMessages';
-import { useStoreSelect } from './useStore';
-import { Modal } from './Modal';
+import { useStoreSelect } from '../state/useStore';
+import { Modal } from '../widgets/Modal';
 import { setUiFlags, uiFlagsStore } from './state';
 
 export interface CloseConfirmProps {

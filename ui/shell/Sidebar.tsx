@@ -5,11 +5,11 @@ import { LANGUAGES } from '../i18n/preferences';
 import { useMessages } from '../i18n/useMessages';
 import { useResolvedTheme } from '../i18n/useTheme';
 import { libraryStore } from '../library/store';
-import { BrandLockup, BrandSymbol } from './Brand';
-import { Icon } from './Icon';
+import { BrandLockup, BrandSymbol } from '../widgets/Brand';
+import { Icon } from '../widgets/Icon';
 import { NAV_ITEMS, finishedCount, isCurrent } from './navigation';
-import { navigate, routeStore } from './route';
-import { useStoreSelect } from './useStore';
+import { navigate, routeStore } from '../state/route';
+import { useStoreSelect } from '../state/useStore';
 
 export function Sidebar() {
   const { m, lang } = useMessages();

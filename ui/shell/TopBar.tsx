@@ -1,6 +1,6 @@
 // The top bar of the custom title bar: a drag stretch and, with a host, the window buttons.
-import { hostPresent } from './channel';
-import { WindowButtons } from './WindowButtons';
+import { hostPresent } from '../bridge/channel';
+import { WindowButtons } from '../widgets/WindowButtons';
 
 export function TopBar() {
   return (

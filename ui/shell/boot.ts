@@ -1,4 +1,5 @@
 // The boot sequence: everything between the splash on screen and the interface ready for input.
+import { installDevHook } from '../practice/dev/hook';
 import { createElement } from 'react';
 import { createRoot } from 'react-dom/client';
 import { flushSync } from 'react-dom';
@@ -6,15 +7,15 @@ import { applyPreferences, followSystemTheme, preferencesStore } from '../i18n/a
 import { loadMessages } from '../i18n/messages';
 import { loadLibraryDocument, saveLibraryNow } from '../library/store';
 import { App } from './App';
-import { bridge } from './bridge';
+import { bridge } from '../bridge/bridge';
 import { installDragRegions } from './dragRegions';
 import { installInputRules } from './inputRules';
-import { navigate } from './route';
+import { navigate } from '../state/route';
 import { prefetchUrgentScreens } from './screens';
 import { endSplash } from './splash';
 import { bootFactsStore, setUiFlags } from './state';
-import { showToast } from './toasts';
-import { windowControls } from './window';
+import { showToast } from '../state/toasts';
+import { windowControls } from '../bridge/window';
 
 const IDLE_FALLBACK_MS = 600;
 
@@ -61,6 +62,7 @@ export async function boot(container: HTMLElement): Promise<void> {
   const root = createRoot(container);
   flushSync(() => root.render(createElement(App, { closeAnyway })));
   if (window.__kestrelonTest) Object.assign(window.__kestrelonTest, { showToast, navigate });
+  installDevHook();
 
   await nextFrame();
   await nextFrame();

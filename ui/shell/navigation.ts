@@ -1,7 +1,7 @@
 // The sidebar's navigation list and its badge.
 import type { Library } from '../library/types';
-import type { IconName } from './icons';
-import type { ScreenName } from './route';
+import type { IconName } from '../widgets/icons';
+import type { ScreenName } from '../state/route';
 
 export interface NavItem {
   readonly key: 'home' | 'practice' | 'history' | 'settings' | 'about';

@@ -1,8 +1,8 @@
 // Screen modules. Home loads with the interface; every other screen is its own module, loaded on
 // first use. Each loader remembers its promise, so an early fetch and the first use share one load.
 import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
-import Home from '../screens/Home';
-import type { ScreenName } from './route';
+import Home from '../screens/HomeScreen';
+import type { ScreenName } from '../state/route';
 
 type ScreenModule = { default: ComponentType };
 type Loader = () => Promise<ScreenModule>;

@@ -1,6 +1,6 @@
 // Interface-wide containers owned by the shell itself.
-import type { BootFacts } from './bridge';
-import { createStore } from './store';
+import type { BootFacts } from '../bridge/bridge';
+import { createStore } from '../state/store';
 
 export interface UiFlags {
   /** The close confirmation is showing. */

@@ -3,10 +3,11 @@
 import { useEffect, useRef, type KeyboardEvent, type MouseEvent } from 'react';
 import { preferencesStore } from '../../i18n/apply';
 import { useMessages } from '../../i18n/useMessages';
-import { createStore } from '../../shell/store';
-import { useStore } from '../../shell/useStore';
-import type { ListeningSection } from '../package';
-import { markAudioStarted, openBlock, sectionWorkStore, type ExamSession } from '../session';
+import { createStore } from '../../state/store';
+import { useStore } from '../../state/useStore';
+import type { ListeningSection } from '../../package/types';
+import { markAudioStarted, openBlock } from '../session';
+import { sectionWorkStore, type ExamSession } from '../examState';
 import { RecordingController } from './controller';
 import { LevelMeter, ListeningIcon } from './ListeningIcon';
 import { htmlMediaPlayer, probeDuration } from './mediaPlayer';

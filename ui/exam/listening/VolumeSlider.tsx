@@ -2,7 +2,7 @@
 // and a change reaches whatever is playing at once through the preference.
 import { preferencesStore, updatePreferences } from '../../i18n/apply';
 import { useMessages } from '../../i18n/useMessages';
-import { useStoreSelect } from '../../shell/useStore';
+import { useStoreSelect } from '../../state/useStore';
 import { ListeningIcon } from './ListeningIcon';
 
 export function VolumeSlider({ className = 'volume-slider' }: { className?: string }) {

@@ -1,7 +1,7 @@
 import { describe, expect, test, vi } from 'vitest';
-import type { ListeningPolicy } from '../../shell/examState';
-import { createStore } from '../../shell/store';
-import type { ListeningSection } from '../package';
+import type { ListeningPolicy } from '../examState';
+import { createStore } from '../../state/store';
+import type { ListeningSection } from '../../package/types';
 import { RecordingController, type ResumeStore } from './controller';
 import type { MediaPlayer, MediaPlayerEvents } from './mediaPlayer';
 import type { AudioResumePoint } from './playback';

@@ -1,9 +1,9 @@
 // One recording controller per open Listening section: plays the parts one after another, repairs
 // a missing or failing recording once per part, keeps the flexible resume point, and on opening
 // continues where the policy says. The bar reads its playback state; nothing here draws.
-import type { ListeningSection } from '../package';
-import type { ExamSession } from '../../shell/examState';
-import { createStore, type ObservableStore } from '../../shell/store';
+import type { ListeningSection } from '../../package/types';
+import type { ExamSession } from '../examState';
+import { createStore, type ObservableStore } from '../../state/store';
 import type { DurationProbe, MediaPlayer } from './mediaPlayer';
 import {
   DURATION_PROBE_TIMEOUT_MS,

@@ -2,7 +2,7 @@
 // how far a seek may go, what the stored resume point looks like and what the recording bar
 // offers under each policy. Pure functions over plain records, so that the recording controller
 // and the bar only apply them.
-import type { ListeningPolicy } from '../../shell/examState';
+import type { ListeningPolicy } from '../examState';
 
 export type PlaybackStatus = 'loading' | 'playing' | 'paused' | 'blocked' | 'error' | 'finished';
 

@@ -1,7 +1,7 @@
 // A completion group: its context card with gaps in place, then a numbered line for every
 // question whose gap is not in the context.
 import type { ReactNode } from 'react';
-import { parseContext, questionsOutsideContext, type ContextSegment } from '../package';
+import { parseContext, questionsOutsideContext, type ContextSegment } from '../../package/context';
 import { setCurrentQuestion } from '../session';
 import { promptAroundGap } from './answers';
 import { GapField } from './GapField';

@@ -6,16 +6,11 @@ import { en } from '../../i18n/catalogues/en';
 import { formatters } from '../../i18n/format';
 import { messagesStore } from '../../i18n/messages';
 import type { SectionWork } from '../../library/types';
-import { useStore } from '../../shell/useStore';
-import { isAnswered, type QuestionGroup, type ReadingSection } from '../package';
-import {
-  closeExam,
-  examSessionStore,
-  examViewStore,
-  openExam,
-  sectionWorkStore,
-  type ExamSession,
-} from '../session';
+import { useStore } from '../../state/useStore';
+import { isAnswered } from '../../package/views';
+import { type QuestionGroup, type ReadingSection } from '../../package/types';
+import { closeExam, examViewStore, openExam } from '../session';
+import { examSessionStore, sectionWorkStore, type ExamSession } from '../examState';
 import { QuestionBlock } from './QuestionBlock';
 
 let host: HTMLDivElement;

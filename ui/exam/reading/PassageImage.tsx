@@ -1,7 +1,7 @@
 // A passage's picture. A missing or failing picture is asked for once more through the session's
 // repair and left out when that gives nothing usable either.
 import { useEffect, useState } from 'react';
-import type { ExamSession } from '../session';
+import type { ExamSession } from '../examState';
 
 export function PassageImage({ session, name }: { session: ExamSession; name: string }) {
   const media = session.media ?? {};

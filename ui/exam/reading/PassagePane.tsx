@@ -14,8 +14,10 @@ import {
 import { useMessages } from '../../i18n/useMessages';
 import type { Highlight, SectionWork } from '../../library/types';
 import { setHighlightShortcut } from '../keyboard';
-import { passageParagraphs, type ReadingPassage, type ReadingSection } from '../package';
-import { addHighlight, type ExamSession } from '../session';
+import { passageParagraphs } from '../../package/context';
+import { type ReadingPassage, type ReadingSection } from '../../package/types';
+import { addHighlight } from '../session';
+import { type ExamSession } from '../examState';
 import { PARAGRAPH_ATTR, currentRange, rangeSpans, type PaneParagraph } from './domSelection';
 import { NoteEditor, type NoteTarget } from './NoteEditor';
 import { PassageImage } from './PassageImage';

@@ -2,8 +2,8 @@
 // failing picture is fetched again once through `repair`; if that fails the figure is left out.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useMessages } from '../../i18n/useMessages';
-import type { ExamSession } from '../../shell/examState';
-import type { WritingTask } from '../package';
+import type { ExamSession } from '../examState';
+import type { WritingTask } from '../../package/types';
 import { promptParagraphs } from './sheet';
 
 export interface TaskSheetProps {

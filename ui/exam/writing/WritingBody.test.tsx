@@ -3,17 +3,12 @@ import { act } from 'react';
 import type { Root } from 'react-dom/client';
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import type { SectionWork } from '../../library/types';
-import { useStore } from '../../shell/useStore';
-import type { WritingSection, WritingTask } from '../package';
-import {
-  closeExam,
-  examSessionStore,
-  openExam,
-  sectionWorkStore,
-  type ExamSession,
-} from '../session';
+import { useStore } from '../../state/useStore';
+import type { WritingSection, WritingTask } from '../../package/types';
+import { closeExam, openExam } from '../session';
+import { examSessionStore, sectionWorkStore, type ExamSession } from '../examState';
 import { WritingBody } from './WritingBody';
-import { installDomRoot } from '../../shell/testing/domRoot';
+import { installDomRoot } from '../../widgets/testing/domRoot';
 
 let host: HTMLDivElement;
 let root: Root;

@@ -4,7 +4,7 @@ import type { Root } from 'react-dom/client';
 import { describe, expect, test, vi } from 'vitest';
 import type { AttemptSummary } from '../../library/types';
 import { ProgressChart } from './ProgressChart';
-import { installDomRoot } from '../../shell/testing/domRoot';
+import { installDomRoot } from '../../widgets/testing/domRoot';
 
 let host: HTMLDivElement;
 let root: Root;

@@ -3,7 +3,7 @@
 import type { KeyboardEvent } from 'react';
 import { useMessages } from '../../i18n/useMessages';
 import type { AttemptSummary } from '../../library/types';
-import { bandText } from '../bands';
+import { bandText } from '../../scoring/bands';
 import {
   bandY,
   CHART_SERIES,

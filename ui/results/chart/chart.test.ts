@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
-import type { SectionKey } from '../../exam/package';
+import type { SectionKey } from '../../package/types';
 import type { AttemptSummary } from '../../library/types';
-import type { Band } from '../bands';
+import type { Band } from '../../scoring/bands';
 import {
   bandY,
   chartAxis,

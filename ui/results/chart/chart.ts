@@ -1,9 +1,9 @@
 // The progress chart's geometry: which attempts become points, the band axis, and where each
 // point, line and label goes. Everything here is a pure function of the summaries and the
 // drawing's size, so the component only turns these numbers into SVG.
-import type { SectionKey } from '../../exam/package';
+import type { SectionKey } from '../../package/types';
 import type { AttemptSummary } from '../../library/types';
-import type { Band } from '../bands';
+import type { Band } from '../../scoring/bands';
 
 export type ChartSeries = SectionKey | 'overall';
 

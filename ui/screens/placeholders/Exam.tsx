@@ -1,9 +1,9 @@
 // Stands in until the exam player provides this screen. Like the real one, it shows nothing and
 // returns home when no exam session is open.
 import { useEffect } from 'react';
-import { examSessionStore } from '../../shell/examState';
-import { navigate } from '../../shell/route';
-import { useStore } from '../../shell/useStore';
+import { examSessionStore } from '../../exam/examState';
+import { navigate } from '../../state/route';
+import { useStore } from '../../state/useStore';
 
 export default function Exam() {
   const session = useStore(examSessionStore);

@@ -1,6 +1,6 @@
 // Stands in until the history work provides this screen.
 import { useMessages } from '../../i18n/useMessages';
-import { PageHeader } from '../../shell/PageHeader';
+import { PageHeader } from '../../widgets/PageHeader';
 
 export default function History() {
   const { m } = useMessages();

@@ -1,6 +1,6 @@
 // Stands in until the rooms work provides this screen.
 import { useMessages } from '../../i18n/useMessages';
-import { PageHeader } from '../../shell/PageHeader';
+import { PageHeader } from '../../widgets/PageHeader';
 
 export default function Room() {
   const { m } = useMessages();

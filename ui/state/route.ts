@@ -1,7 +1,9 @@
 // The one navigation state. Navigation replaces the whole record; there is no history stack, so
 // every "back" names its target screen.
-import type { SectionKey } from '../exam/package';
 import { createStore } from './store';
+
+/** The results screen's tabs: the overview and one per section. */
+export type ResultsTab = 'overview' | 'listening' | 'reading' | 'writing';
 
 export type AttemptKind = 'practice' | 'room';
 
@@ -15,7 +17,7 @@ export type Route =
       readonly screen: 'results';
       readonly kind: AttemptKind;
       readonly id: string;
-      readonly tab?: 'overview' | SectionKey;
+      readonly tab?: ResultsTab;
     }
   | { readonly screen: 'history' }
   | { readonly screen: 'settings' }

@@ -1,6 +1,7 @@
 // Marking of a Listening or Reading section on this computer: a pure function of the answer key
 // and the stored answers, with no state, no clock and no failure path.
-import { verdictNormalForm, type AnswerKeyEntry } from '../exam/package';
+import { verdictNormalForm } from '../package/answerKey';
+import { type AnswerKeyEntry } from '../package/types';
 
 export interface MarkedQuestion {
   number: number;

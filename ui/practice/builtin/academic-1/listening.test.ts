@@ -1,7 +1,8 @@
 import { readFileSync, statSync } from 'node:fs';
 import { describe, expect, test } from 'vitest';
-import { numberRange, questionSets, type GroupType, type ListeningPart } from '../../package';
-import { readOggOpus } from '../oggOpus';
+import { numberRange, questionSets } from '../../../package/views';
+import { type GroupType, type ListeningPart } from '../../../package/types';
+import { readOggOpus } from '../../../exam/listening/oggOpus';
 import { listening } from './listening';
 import { transcript } from './transcript';
 

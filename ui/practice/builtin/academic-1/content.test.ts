@@ -3,26 +3,22 @@
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, test } from 'vitest';
-import { PRACTICE_TESTS, practiceTest } from '../../catalogue';
+import { PRACTICE_TESTS, practiceTest } from '../catalogue';
+import { isBareMediaName } from '../../../package/media';
+import { contextGapNumbers, passageParagraphs } from '../../../package/context';
+import { answerKey, verdictNormalForm } from '../../../package/answerKey';
 import {
-  answerKey,
-  contextGapNumbers,
-  isBareMediaName,
   numberRange,
-  passageParagraphs,
   questionNumbers,
   questionSlots,
   reviewLookup,
   reviewMinutes,
   sectionMinutes,
-  verdictNormalForm,
-  type Question,
-  type QuestionGroup,
-  type SectionKey,
-} from '../../package';
-import { acceptedForms, markSection, normaliseAnswer } from '../../../results/marking';
-import { sectionBand } from '../../../results/bands';
-import { readOggOpus } from '../oggOpus';
+} from '../../../package/views';
+import { type Question, type QuestionGroup, type SectionKey } from '../../../package/types';
+import { acceptedForms, markSection, normaliseAnswer } from '../../../scoring/marking';
+import { sectionBand } from '../../../scoring/bands';
+import { readOggOpus } from '../../../exam/listening/oggOpus';
 import { testPackage } from './package';
 import { transcript } from './transcript';
 

@@ -1,7 +1,7 @@
 import { useMessages } from '../i18n/useMessages';
-import { Icon } from './Icon';
-import { dismissToast, runToastAction, toastStore } from './toasts';
-import { useStore } from './useStore';
+import { Icon } from '../widgets/Icon';
+import { dismissToast, runToastAction, toastStore } from '../state/toasts';
+import { useStore } from '../state/useStore';
 
 export function Toasts() {
   const toasts = useStore(toastStore);

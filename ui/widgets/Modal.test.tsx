@@ -1,10 +1,8 @@
 // @vitest-environment jsdom
 import { act, useState } from 'react';
 import type { Root } from 'react-dom/client';
-import { describe, expect, test, vi } from 'vitest';
-import { CloseConfirm } from './CloseConfirm';
+import { describe, expect, test } from 'vitest';
 import { Modal } from './Modal';
-import { uiFlagsStore } from './state';
 import { installDomRoot } from './testing/domRoot';
 
 let host: HTMLDivElement;
@@ -94,39 +92,5 @@ describe('modal dialog', () => {
       dialog.parentElement?.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
     });
     expect(host.querySelector('[role="dialog"]')).not.toBeNull();
-  });
-});
-
-describe('close confirmation', () => {
-  const buttonNamed = (text: string) =>
-    [...host.querySelectorAll('button')].find((b) => b.textContent === text) as HTMLButtonElement;
-
-  test('shows only while confirmClose is set, with "Stay in the test" focused', () => {
-    act(() => root.render(<CloseConfirm closeAnyway={() => undefined} />));
-    expect(host.querySelector('[role="dialog"]')).toBeNull();
-    act(() => uiFlagsStore.set({ confirmClose: true }));
-    expect(host.querySelector('h2')?.textContent).toBe('The test is still running');
-    expect(active()).toBe('Stay in the test');
-    expect((host.querySelector('.modal') as HTMLElement).style.width).toBe('460px');
-  });
-
-  test.each([
-    ['Stay in the test', () => act(() => buttonNamed('Stay in the test').click())],
-    ['Escape', () => key(host.querySelector('[role="dialog"]') as HTMLElement, { key: 'Escape' })],
-  ])('%s clears the flag and keeps the window', (_name, stay) => {
-    const closeAnyway = vi.fn();
-    act(() => root.render(<CloseConfirm closeAnyway={closeAnyway} />));
-    act(() => uiFlagsStore.set({ confirmClose: true }));
-    stay();
-    expect(uiFlagsStore.get().confirmClose).toBe(false);
-    expect(closeAnyway).not.toHaveBeenCalled();
-  });
-
-  test('"Close the app" closes', () => {
-    const closeAnyway = vi.fn();
-    act(() => root.render(<CloseConfirm closeAnyway={closeAnyway} />));
-    act(() => uiFlagsStore.set({ confirmClose: true }));
-    act(() => buttonNamed('Close the app').click());
-    expect(closeAnyway).toHaveBeenCalledOnce();
   });
 });

@@ -6,7 +6,7 @@
 // be scripted from outside), or (2) with the query `?dev-exam=<section>` on Vite's development
 // server. The opener itself is a separate module, fetched only on those two paths.
 import type { SectionWork } from '../../library/types';
-import { sectionWorkStore } from '../../shell/examState';
+import { sectionWorkStore } from '../../exam/examState';
 import type { DevExamOptions, DevExamRecord } from './devExam';
 
 export interface DevExamHook {

@@ -1,7 +1,7 @@
 // Every rule that produces or presents an IELTS band: the raw-score tables, half-band rounding,
 // the Writing and overall bands, the written form, the approximate CEFR level and the section
 // to practise next. Pure functions over plain values.
-import type { SectionKey, TestVariant } from '../exam/package';
+import type { SectionKey, TestVariant } from '../package/types';
 
 /** 0 to 9 in steps of 0.5, or null while the band is still missing. */
 export type Band = number | null;

@@ -1,21 +1,26 @@
 // Opens a section of the built-in test with a test controller that keeps the work in the web
 // view's storage under its own key, so that a reload and a second opening find it again, and that
 // records every hand-in and leave for the tests to read.
-import { practiceTest } from '../catalogue';
+import { practiceTest } from '../builtin/catalogue';
+import { isRecordingName } from '../../package/media';
+import { withoutAnswers } from '../../package/views';
 import {
-  isRecordingName,
-  withoutAnswers,
   type ListeningSection,
   type ReadingSection,
   type SectionContent,
   type SectionKey,
   type WritingSection,
-} from '../package';
+} from '../../package/types';
 import { findPractice, updatePractice, upsertPractice } from '../../library/store';
 import type { PracticeAttempt, SectionWork } from '../../library/types';
-import { navigate } from '../../shell/route';
-import type { ExamController, ExamSession, ListeningPolicy, SubmitReason } from '../session';
-import { closeExam, openExam } from '../session';
+import { navigate } from '../../state/route';
+import type {
+  ExamController,
+  ExamSession,
+  ListeningPolicy,
+  SubmitReason,
+} from '../../exam/examState';
+import { closeExam, openExam } from '../../exam/session';
 
 export interface DevExamOptions {
   readonly section: SectionKey;

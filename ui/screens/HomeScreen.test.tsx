@@ -8,8 +8,8 @@ import { messagesStore } from '../i18n/messages';
 import { practice, score } from '../library/fixtures';
 import { libraryStore } from '../library/store';
 import type { Library, PracticeAttempt } from '../library/types';
-import { routeStore } from '../shell/route';
-import Home from './Home';
+import { routeStore } from '../state/route';
+import Home from './HomeScreen';
 
 let host: HTMLDivElement;
 let root: Root;

@@ -1,7 +1,7 @@
 import { useMessages } from '../i18n/useMessages';
 import { Icon } from './Icon';
 import type { IconName } from './icons';
-import { windowControls } from './window';
+import { windowControls } from '../bridge/window';
 
 export function WindowButtons() {
   const { m } = useMessages();

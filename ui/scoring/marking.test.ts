@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { AnswerKeyEntry } from '../exam/package';
+import type { AnswerKeyEntry } from '../package/types';
 import { acceptedForms, markSection, normaliseAnswer, type AnswerMap } from './marking';
 
 describe('normaliseAnswer', () => {

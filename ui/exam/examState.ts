@@ -1,9 +1,9 @@
 // The containers through which the sitting logic opens the exam player on one section and
 // receives the work back. The operations on them belong to the exam player.
-import type { SectionContent, SectionKey, TestVariant } from '../exam/package';
+import type { SectionContent, SectionKey, TestVariant } from '../package/types';
 import { emptyWork, type SectionWork } from '../library/types';
-import type { AttemptKind } from './route';
-import { createStore } from './store';
+import type { AttemptKind } from '../state/route';
+import { createStore } from '../state/store';
 
 export interface ListeningPolicy {
   readonly pause: boolean;

@@ -2,8 +2,8 @@
 // result, the bands over time and what makes the exam screens like the real ones.
 import { useState, type CSSProperties, type FormEvent } from 'react';
 import { currentCentreSession } from '../centre/session';
-import { PRACTICE_TESTS } from '../exam/catalogue';
-import { SECTION_KEYS } from '../exam/package';
+import { PRACTICE_TESTS } from '../practice/builtin/catalogue';
+import { SECTION_KEYS } from '../package/types';
 import { useMessages } from '../i18n/useMessages';
 import { libraryStore } from '../library/store';
 import type { AttemptSummary } from '../library/types';
@@ -11,11 +11,11 @@ import { SectionBandList } from '../practice/SectionBandList';
 import { SectionGlyph } from '../practice/SectionGlyph';
 import { BandDial } from '../results/BandDial';
 import { ProgressChart } from '../results/chart/ProgressChart';
-import { BrandSymbol } from '../shell/Brand';
-import { Icon } from '../shell/Icon';
-import type { IconName } from '../shell/icons';
-import { navigate } from '../shell/route';
-import { useStore } from '../shell/useStore';
+import { BrandSymbol } from '../widgets/Brand';
+import { Icon } from '../widgets/Icon';
+import type { IconName } from '../widgets/icons';
+import { navigate } from '../state/route';
+import { useStore } from '../state/useStore';
 import {
   finishedSummaries,
   firstWord,

@@ -4,7 +4,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useMessages } from '../i18n/useMessages';
-import { useStoreSelect } from '../shell/useStore';
+import { useStoreSelect } from '../state/useStore';
 import {
   BANNER_MS,
   clockText,

@@ -1,28 +1,30 @@
 import { describe, expect, test } from 'vitest';
+import { isBareMediaName, isRecordingName } from './media';
 import {
-  answerKey,
   contextGapNumbers,
-  isAnswered,
-  isBareMediaName,
-  isRecordingName,
-  numberRange,
   parseContext,
   passageParagraphs,
+  questionsOutsideContext,
+} from './context';
+import { answerKey, verdictNormalForm } from './answerKey';
+import {
+  isAnswered,
+  numberRange,
   questionSets,
   questionSlots,
-  questionsOutsideContext,
   reviewLookup,
   reviewMinutes,
   sectionMinutes,
-  verdictNormalForm,
   withoutAnswers,
+} from './views';
+import {
   type ListeningSection,
   type QuestionGroup,
   type ReadingSection,
   type SectionContent,
   type SectionKey,
   type WritingSection,
-} from './package';
+} from './types';
 
 const choice = (number: number, answer: string, instructions?: string): QuestionGroup => ({
   type: 'single_choice',

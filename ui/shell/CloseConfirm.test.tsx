@@ -1,0 +1,56 @@
+// @vitest-environment jsdom
+import { act } from 'react';
+import type { Root } from 'react-dom/client';
+import { describe, expect, test, vi } from 'vitest';
+import { installDomRoot } from '../widgets/testing/domRoot';
+import { CloseConfirm } from './CloseConfirm';
+import { uiFlagsStore } from './state';
+
+let host: HTMLDivElement;
+let root: Root;
+installDomRoot((h, r) => {
+  host = h;
+  root = r;
+});
+
+const key = (target: Element, init: KeyboardEventInit) =>
+  act(() => {
+    target.dispatchEvent(
+      new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }),
+    );
+  });
+const active = () => (document.activeElement as HTMLElement | null)?.textContent ?? null;
+
+describe('close confirmation', () => {
+  const buttonNamed = (text: string) =>
+    [...host.querySelectorAll('button')].find((b) => b.textContent === text) as HTMLButtonElement;
+
+  test('shows only while confirmClose is set, with "Stay in the test" focused', () => {
+    act(() => root.render(<CloseConfirm closeAnyway={() => undefined} />));
+    expect(host.querySelector('[role="dialog"]')).toBeNull();
+    act(() => uiFlagsStore.set({ confirmClose: true }));
+    expect(host.querySelector('h2')?.textContent).toBe('The test is still running');
+    expect(active()).toBe('Stay in the test');
+    expect((host.querySelector('.modal') as HTMLElement).style.width).toBe('460px');
+  });
+
+  test.each([
+    ['Stay in the test', () => act(() => buttonNamed('Stay in the test').click())],
+    ['Escape', () => key(host.querySelector('[role="dialog"]') as HTMLElement, { key: 'Escape' })],
+  ])('%s clears the flag and keeps the window', (_name, stay) => {
+    const closeAnyway = vi.fn();
+    act(() => root.render(<CloseConfirm closeAnyway={closeAnyway} />));
+    act(() => uiFlagsStore.set({ confirmClose: true }));
+    stay();
+    expect(uiFlagsStore.get().confirmClose).toBe(false);
+    expect(closeAnyway).not.toHaveBeenCalled();
+  });
+
+  test('"Close the app" closes', () => {
+    const closeAnyway = vi.fn();
+    act(() => root.render(<CloseConfirm closeAnyway={closeAnyway} />));
+    act(() => uiFlagsStore.set({ confirmClose: true }));
+    act(() => buttonNamed('Close the app').click());
+    expect(closeAnyway).toHaveBeenCalledOnce();
+  });
+});
