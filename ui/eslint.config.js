@@ -1,24 +1,67 @@
 import js from '@eslint/js';
 import tseslint from 'typescript-eslint';
 import reactHooks from 'eslint-plugin-react-hooks';
+import layers from './eslint-layers.js';
+
+// Modules that hold domain rules: plain records in, plain records out. No React, no DOM, no
+// stores, no host.
+const PURE_MODULES = [
+  'scoring/*.ts',
+  'package/*.ts',
+  'library/document.ts',
+  'library/read.ts',
+  'library/serialise.ts',
+  'library/summary.ts',
+  'library/types.ts',
+  'practice/rules.ts',
+  'exam/clock.ts',
+  'exam/navigation.ts',
+  'exam/questions/answers.ts',
+  'exam/writing/words.ts',
+  'results/review.ts',
+];
 
 export default tseslint.config(
-  { ignores: ['dist/**', 'node_modules/**'] },
+  { ignores: ['dist/**', 'node_modules/**', '../e2e/node_modules/**'] },
   js.configs.recommended,
   ...tseslint.configs.recommended,
   {
     files: ['**/*.{ts,tsx}'],
-    plugins: { 'react-hooks': reactHooks },
+    plugins: { 'react-hooks': reactHooks, layers },
     rules: {
       ...reactHooks.configs.recommended.rules,
       '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_' }],
+      'layers/import-downward': 'error',
     },
   },
   {
-    // Domain rules stay pure: no React, no DOM-facing shell code.
-    files: ['results/marking.ts', 'results/bands.ts', 'exam/package.ts'],
+    files: PURE_MODULES,
+    ignores: ['**/*.test.ts'],
     rules: {
-      'no-restricted-imports': ['error', { patterns: ['react', 'react-dom', '*/shell/*'] }],
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [
+            {
+              group: ['react', 'react-dom', 'react-dom/*', 'lucide-react'],
+              message: 'Domain rules stay free of React.',
+            },
+            {
+              group: ['**/state/*', '**/widgets/*', '**/bridge/*', '**/shell/*', '**/screens/*'],
+              message: 'Domain rules take plain records, not stores or the host.',
+            },
+          ],
+        },
+      ],
+      'no-restricted-globals': [
+        'error',
+        'window',
+        'document',
+        'localStorage',
+        'navigator',
+        'location',
+        'fetch',
+      ],
     },
   },
 );

@@ -1,0 +1,62 @@
+// The lint rules that keep the folders in their layers, run through ESLint itself.
+import { ESLint } from 'eslint';
+import path from 'node:path';
+import { describe, expect, test } from 'vitest';
+
+const eslint = new ESLint({ cwd: __dirname });
+
+async function ruleIds(file: string, code: string): Promise<string[]> {
+  const [result] = await eslint.lintText(code, { filePath: path.join(__dirname, file) });
+  return (result?.messages ?? []).map((message) => message.ruleId ?? message.message);
+}
+
+describe('layer rule', () => {
+  test.each([
+    ['state/x.ts', "import { t } from '../i18n/messages';", ['layers/import-downward']],
+    ['i18n/x.ts', "import { navigate } from '../state/route';", []],
+    [
+      'exam/x.ts',
+      "import { practiceTest } from '../practice/builtin/catalogue';",
+      ['layers/import-downward'],
+    ],
+    ['exam/reading/x.ts', "import { Modal } from '../../widgets/Modal';", []],
+    ['library/x.ts', "import { startCentre } from '../centre/session';", []],
+    [
+      'practice/x.ts',
+      "export { ResultsScreen } from '../results/ResultsScreen';",
+      ['layers/import-downward'],
+    ],
+    ['results/x.ts', "const m = import('../shell/App');", ['layers/import-downward']],
+    ['screens/x.ts', "import { boot } from '../shell/boot';", []],
+    [
+      'widgets/x.ts',
+      "import { helper } from '../../e2e/preview/helpers';",
+      ['layers/import-downward'],
+    ],
+  ])('%s: %s', async (file, line, expected) => {
+    const ids = await ruleIds(file, `${line}\nexport const used = 1;\n`);
+    expect(ids.filter((id) => id.startsWith('layers/'))).toEqual(expected);
+  });
+});
+
+describe('pure modules', () => {
+  test.each([
+    ['scoring/bands.ts', "import { useState } from 'react';", 'no-restricted-imports'],
+    [
+      'library/summary.ts',
+      "import { libraryStore } from '../library/store';\nimport { navigate } from '../state/route';",
+      'no-restricted-imports',
+    ],
+    ['exam/writing/words.ts', 'export const size = window.innerWidth;', 'no-restricted-globals'],
+  ])('%s refuses %s', async (file, code, rule) => {
+    expect(await ruleIds(file, code)).toContain(rule);
+  });
+
+  test('a screen may use React and the stores', async () => {
+    const ids = await ruleIds(
+      'results/x.tsx',
+      "import { useState } from 'react';\nimport { navigate } from '../state/route';\nexport const x = [useState, navigate];",
+    );
+    expect(ids).toEqual([]);
+  });
+});
