@@ -298,7 +298,6 @@ describe('display options', () => {
 describe('the split view', () => {
   const leftShare = (page: Page) =>
     page.locator('.exam-reading').evaluate((view) => {
-      const left = view.querySelector('.split-left')!.getBoundingClientRect();
       const divider = view.querySelector('.split-divider')!.getBoundingClientRect();
       const box = view.getBoundingClientRect();
       return (divider.left + divider.width / 2 - box.left) / box.width;

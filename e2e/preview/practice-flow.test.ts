@@ -198,7 +198,7 @@ describe('the full test under exam conditions', () => {
     const paragraph = page.locator('[data-paragraph="r0:0"]');
     await paragraph.dblclick();
     await page.locator('.passage-bar').getByRole('button', { name: 'Highlight' }).click();
-    attempt = await storedWhen((a) => Object.keys(a.work.reading?.highlights ?? {}).length === 1);
+    await storedWhen((a) => Object.keys(a.work.reading?.highlights ?? {}).length === 1);
     await handIn('Reading');
 
     // Writing, with the page's clock taken over so the hour can run out.

@@ -15,7 +15,7 @@ export interface RoomSectionInfo {
   questions: number;
 }
 
-export interface ListeningPolicy {
+export interface RoomListeningPolicy {
   pause_allowed: boolean;
   replay_allowed: boolean;
 }
@@ -28,7 +28,7 @@ export interface RoomInfo {
   opens_at: string;
   closes_at: string;
   sections: RoomSectionInfo[];
-  listening_policy: ListeningPolicy;
+  listening_policy: RoomListeningPolicy;
   release: ReleasePolicy;
 }
 

@@ -22,7 +22,8 @@ export const TEXT_SIZES = ['standard', 'large', 'xlarge'] as const;
 export type TextSize = (typeof TEXT_SIZES)[number];
 
 export const FEEDBACK_LANGUAGES = ['auto', 'uz', 'ru', 'en'] as const;
-export type FeedbackLanguage = (typeof FEEDBACK_LANGUAGES)[number];
+/** The preference: a language, or `auto` to follow the interface. */
+export type FeedbackLanguageSetting = (typeof FEEDBACK_LANGUAGES)[number];
 
 export interface Preferences {
   readonly lang: Language;
@@ -31,7 +32,7 @@ export interface Preferences {
   readonly contrast: Contrast;
   readonly textSize: TextSize;
   readonly volume: number;
-  readonly feedbackLanguage: FeedbackLanguage;
+  readonly feedbackLanguage: FeedbackLanguageSetting;
   readonly candidateName: string;
   /** Members written by other versions stay in the record and are written back unchanged. */
   readonly [extra: string]: unknown;

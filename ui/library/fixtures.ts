@@ -2,7 +2,8 @@
 
 import type { AttemptResults, RoomAttempt } from '../centre/attempt';
 import type { MarkedQuestion } from '../scoring/marking';
-import type { LibraryBridge, Scheduler } from './library';
+import type { Scheduler } from '../state/scheduler';
+import type { LibraryBridge } from './library';
 import type { PracticeAttempt, RoomRecord, SectionScore, SectionWork } from './types';
 
 export function practice(overrides: Partial<PracticeAttempt> = {}): PracticeAttempt {

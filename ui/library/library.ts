@@ -12,6 +12,7 @@
 
 import type { RoomAttempt } from '../centre/attempt';
 import type { SectionContent, SectionKey } from '../package/types';
+import { realScheduler, type Scheduler } from '../state/scheduler';
 import { createStore, type ObservableStore } from '../state/store';
 import {
   EMPTY_LIBRARY,
@@ -26,7 +27,7 @@ import {
 } from './document';
 import { readLibrary, type ReadResult } from './read';
 import { libraryText, sameLibraryText, type LibraryText } from './serialise';
-import type { Library, Millis, PracticeAttempt, RoomRecord, SaveState, SectionWork } from './types';
+import type { Library, PracticeAttempt, RoomRecord, SaveState, SectionWork } from './types';
 
 export const SAVE_DELAY_MS = 450;
 
@@ -36,20 +37,6 @@ export interface LibraryBridge {
   /** `body`, when given, yields the same document as bytes, cheaper to send than the text. */
   saveLibrary(text: string, body?: () => Uint8Array<ArrayBuffer>): Promise<void>;
 }
-
-/** Time and timers, replaced in tests. `after` returns the function that cancels the timer. */
-export interface Scheduler {
-  now(): Millis;
-  after(ms: number, run: () => void): () => void;
-}
-
-export const realScheduler: Scheduler = {
-  now: () => Date.now(),
-  after(ms, run) {
-    const handle = setTimeout(run, ms);
-    return () => clearTimeout(handle);
-  },
-};
 
 export interface LibraryOptions {
   scheduler?: Scheduler;

@@ -3,7 +3,13 @@ import { createToastList } from './toasts';
 
 function harness() {
   const timers: { run: () => void; ms: number }[] = [];
-  const list = createToastList((run, ms) => timers.push({ run, ms }));
+  const list = createToastList({
+    now: () => 0,
+    after(ms, run) {
+      timers.push({ run, ms });
+      return () => undefined;
+    },
+  });
   const messages = () => list.store.get().map((t) => t.message);
   return { list, timers, messages };
 }

@@ -1,4 +1,5 @@
 // Transient notices. At most three are visible: a new one pushes out the oldest.
+import { realScheduler, type Scheduler } from './scheduler';
 import { createStore, type ObservableStore } from './store';
 
 export type ToastTone = 'info' | 'error';
@@ -26,8 +27,6 @@ const VISIBLE = 3;
 const WITH_ACTION_MS = 6000;
 const PLAIN_MS = 3200;
 
-export type Scheduler = (run: () => void, ms: number) => void;
-
 export interface ToastList {
   readonly store: ObservableStore<readonly Toast[]>;
   show(message: string, options?: ToastOptions): number;
@@ -35,7 +34,7 @@ export interface ToastList {
   runAction(id: number): void;
 }
 
-export function createToastList(schedule: Scheduler): ToastList {
+export function createToastList(scheduler: Scheduler): ToastList {
   const store = createStore<readonly Toast[]>([]);
   let nextId = 1;
   const dismiss = (id: number): void =>
@@ -51,7 +50,7 @@ export function createToastList(schedule: Scheduler): ToastList {
         ms: ms ?? (action ? WITH_ACTION_MS : PLAIN_MS),
       };
       store.set((list) => [...list.slice(-(VISIBLE - 1)), toast]);
-      schedule(() => dismiss(toast.id), toast.ms);
+      scheduler.after(toast.ms, () => dismiss(toast.id));
       return toast.id;
     },
     dismiss,
@@ -64,9 +63,7 @@ export function createToastList(schedule: Scheduler): ToastList {
   };
 }
 
-const toasts = createToastList((run, ms) => {
-  setTimeout(run, ms);
-});
+const toasts = createToastList(realScheduler);
 
 export const toastStore = toasts.store;
 export const showToast = toasts.show;

@@ -1,5 +1,5 @@
-// The development route: a way to open any section of the built-in test in the player before the
-// practice flow exists, for browser tests and for trying the player by hand.
+// The development route: a way to open any section of the built-in test straight in the player,
+// for browser tests and for trying the player by hand.
 //
 // It is reachable only (1) through the browser tests' hook object, which a test puts on the page
 // before any page script runs and which the shipped application never creates (its page cannot
