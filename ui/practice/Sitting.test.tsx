@@ -1,10 +1,9 @@
 // @vitest-environment jsdom
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import type { Root } from 'react-dom/client';
+import { installDomRoot } from '../widgets/testing/domRoot';
+import { beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { en } from '../i18n/catalogues/en';
-import { formatters } from '../i18n/format';
-import { messagesStore } from '../i18n/messages';
 import { EMPTY_LIBRARY } from '../library/document';
 import { practice } from '../library/fixtures';
 import { libraryStore, upsertPractice } from '../library/store';
@@ -19,9 +18,12 @@ const ID = '3b6f0a52-8c1e-4d6b-9a57-2f1d4c8e9b10';
 const begun: SectionClock = { startedAt: 1, deadline: null };
 const done: SectionClock = { startedAt: 1, deadline: null, submittedAt: 2 };
 
+installDomRoot((h, r) => {
+  host = h;
+  root = r;
+});
+
 beforeAll(() => {
-  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-  messagesStore.set({ lang: 'en', m: en, ...formatters('en') });
   // The sound check owns an audio element; nothing is played in these cases.
   vi.spyOn(HTMLMediaElement.prototype, 'load').mockImplementation(() => undefined);
   vi.spyOn(HTMLMediaElement.prototype, 'pause').mockImplementation(() => undefined);
@@ -29,14 +31,6 @@ beforeAll(() => {
 
 beforeEach(() => {
   libraryStore.set(EMPTY_LIBRARY);
-  host = document.createElement('div');
-  document.body.append(host);
-  root = createRoot(host);
-});
-
-afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
 });
 
 function show(overrides: Partial<PracticeAttempt>): void {

@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import type { Root } from 'react-dom/client';
+import { installDomRoot } from '../widgets/testing/domRoot';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { preferencesStore } from '../i18n/apply';
 import { BandDial } from './BandDial';
 import type { DialInput } from './dial';
@@ -10,9 +11,15 @@ let host: HTMLDivElement;
 let root: Root;
 const motion = preferencesStore.get();
 
-beforeAll(() => {
-  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+afterEach(() => {
+  vi.useRealTimers();
+  preferencesStore.set(motion);
 });
+installDomRoot((h, r) => {
+  host = h;
+  root = r;
+});
+
 beforeEach(() => {
   vi.useFakeTimers({
     toFake: [
@@ -23,15 +30,6 @@ beforeEach(() => {
       'performance',
     ],
   });
-  host = document.createElement('div');
-  document.body.append(host);
-  root = createRoot(host);
-});
-afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
-  vi.useRealTimers();
-  preferencesStore.set(motion);
 });
 
 function draw(value: DialInput, pending = false) {

@@ -1,10 +1,8 @@
 // @vitest-environment jsdom
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import { en } from '../i18n/catalogues/en';
-import { formatters } from '../i18n/format';
-import { messagesStore } from '../i18n/messages';
+import type { Root } from 'react-dom/client';
+import { installDomRoot } from '../widgets/testing/domRoot';
+import { beforeEach, describe, expect, test } from 'vitest';
 import { practice, score } from '../library/fixtures';
 import { libraryStore } from '../library/store';
 import type { Library, PracticeAttempt } from '../library/types';
@@ -14,19 +12,13 @@ import Home from './HomeScreen';
 let host: HTMLDivElement;
 let root: Root;
 
-beforeAll(() => {
-  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-  messagesStore.set({ lang: 'en', m: en, ...formatters('en') });
+installDomRoot((h, r) => {
+  host = h;
+  root = r;
 });
+
 beforeEach(() => {
-  host = document.createElement('div');
-  document.body.append(host);
-  root = createRoot(host);
   routeStore.set({ screen: 'home' });
-});
-afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
 });
 
 function show(library: Library) {

@@ -1,11 +1,9 @@
 // @vitest-environment jsdom
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import type { Root } from 'react-dom/client';
+import { installDomRoot } from '../../widgets/testing/domRoot';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { preferencesStore, updatePreferences } from '../../i18n/apply';
-import { en } from '../../i18n/catalogues/en';
-import { formatters } from '../../i18n/format';
-import { messagesStore } from '../../i18n/messages';
 import { SoundCheck } from './SoundCheck';
 
 let host: HTMLDivElement;
@@ -14,15 +12,16 @@ let played: HTMLMediaElement[];
 let paused: number;
 let refuse: boolean;
 
-beforeAll(() => {
-  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-  messagesStore.set({ lang: 'en', m: en, ...formatters('en') });
+afterEach(() => {
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+installDomRoot((h, r) => {
+  host = h;
+  root = r;
 });
 
 beforeEach(() => {
-  host = document.createElement('div');
-  document.body.append(host);
-  root = createRoot(host);
   played = [];
   paused = 0;
   refuse = false;
@@ -44,13 +43,6 @@ beforeEach(() => {
       : Promise.resolve();
   });
   updatePreferences({ volume: 0.8 });
-});
-
-afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
-  vi.unstubAllGlobals();
-  vi.restoreAllMocks();
 });
 
 function draw(heard = false, onHeardChange: (heard: boolean) => void = () => undefined): void {

@@ -1,10 +1,8 @@
 // @vitest-environment jsdom
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
-import { en } from '../../i18n/catalogues/en';
-import { formatters } from '../../i18n/format';
-import { messagesStore } from '../../i18n/messages';
+import type { Root } from 'react-dom/client';
+import { installDomRoot } from '../../widgets/testing/domRoot';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import type { SectionWork } from '../../library/types';
 import { useStore } from '../../state/useStore';
 import { isAnswered } from '../../package/views';
@@ -17,20 +15,16 @@ let host: HTMLDivElement;
 let root: Root;
 const persisted: SectionWork[] = [];
 
-beforeAll(() => {
-  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-  messagesStore.set({ lang: 'en', m: en, ...formatters('en') });
-});
-beforeEach(() => {
-  host = document.createElement('div');
-  document.body.append(host);
-  root = createRoot(host);
-  persisted.length = 0;
-});
 afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
   act(() => closeExam());
+});
+installDomRoot((h, r) => {
+  host = h;
+  root = r;
+});
+
+beforeEach(() => {
+  persisted.length = 0;
 });
 
 const LETTERS = ['A', 'B', 'C', 'D', 'E'].map((key) => ({ key, text: `Option ${key}` }));
