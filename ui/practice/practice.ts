@@ -22,7 +22,12 @@ import { findPractice, updatePractice, upsertPractice } from '../library/store';
 import type { PracticeAttempt } from '../library/types';
 import { currentCentreSession } from '../centre/session';
 import { navigate } from '../state/route';
-import { newSectionClock, nextPracticeSection, withSectionHandedIn } from './rules';
+import {
+  newPracticeAttempt,
+  newSectionClock,
+  nextPracticeSection,
+  withSectionHandedIn,
+} from './rules';
 
 export { nextPracticeSection } from './rules';
 
@@ -40,23 +45,15 @@ export function createPracticeAttempt(
 ): PracticeAttempt | null {
   const entry = practiceTest(testId);
   if (!entry) return null;
-  const attempt: PracticeAttempt = {
+  const attempt = newPracticeAttempt({
     id: crypto.randomUUID(),
-    testId: entry.id,
-    testTitle: entry.title,
-    variant: entry.variant,
-    sections: [...sections],
+    test: entry,
+    sections,
     conditions,
     candidate: currentCentreSession()?.candidateName ?? '',
-    createdAt: now,
-    updatedAt: now,
-    status: 'in_progress',
-    clocks: {},
-    work: {},
-    scores: {},
-    writing: {},
     feedbackLanguage: feedbackLanguageOf(preferencesStore.get()),
-  };
+    now,
+  });
   upsertPractice(attempt);
   return attempt;
 }

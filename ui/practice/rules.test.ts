@@ -10,6 +10,7 @@ import { acceptedForms } from '../scoring/marking';
 import {
   answeredCount,
   examinerPrompt,
+  newPracticeAttempt,
   newSectionClock,
   nextPracticeSection,
   practiceSittingRows,
@@ -52,6 +53,40 @@ describe('total time', () => {
     [90.9, '1 h 30 min'],
   ])('%d minutes read %s', (minutes, text) => {
     expect(totalTimeText(minutes, texts)).toBe(text);
+  });
+});
+
+describe('a new attempt', () => {
+  test('carries the test and the choices, starts with nothing done, and owns its section list', () => {
+    const sections: SectionKey[] = ['reading', 'writing'];
+    const attempt = newPracticeAttempt({
+      id: 'a1',
+      test: entry,
+      sections,
+      conditions: 'exam',
+      candidate: 'Dilnoza',
+      feedbackLanguage: 'ru',
+      now: NOW,
+    });
+    sections.push('listening');
+    expect(attempt).toEqual({
+      id: 'a1',
+      testId: 'academic-1',
+      testTitle: entry.title,
+      variant: 'academic',
+      sections: ['reading', 'writing'],
+      conditions: 'exam',
+      candidate: 'Dilnoza',
+      createdAt: NOW,
+      updatedAt: NOW,
+      status: 'in_progress',
+      clocks: {},
+      work: {},
+      scores: {},
+      writing: {},
+      feedbackLanguage: 'ru',
+    });
+    expect(nextPracticeSection(attempt)).toBe('reading');
   });
 });
 

@@ -8,11 +8,13 @@ import {
   type SectionContent,
   type SectionKey,
   type TestPackage,
+  type TestVariant,
   type WritingSection,
 } from '../package/types';
 import { countWords } from '../exam/writing/words';
 import { fmt } from '../i18n/format';
 import type {
+  FeedbackLanguage,
   Millis,
   PracticeAttempt,
   SectionClock,
@@ -21,6 +23,37 @@ import type {
 } from '../library/types';
 import { sectionBand } from '../scoring/bands';
 import { markSection } from '../scoring/marking';
+
+export interface NewPracticeAttempt {
+  readonly id: string;
+  readonly test: { readonly id: string; readonly title: string; readonly variant: TestVariant };
+  readonly sections: readonly SectionKey[];
+  readonly conditions: PracticeAttempt['conditions'];
+  readonly candidate: string;
+  readonly feedbackLanguage: FeedbackLanguage;
+  readonly now: Millis;
+}
+
+/** The record of a new practice attempt: nothing opened, answered or marked yet. */
+export function newPracticeAttempt(fields: NewPracticeAttempt): PracticeAttempt {
+  return {
+    id: fields.id,
+    testId: fields.test.id,
+    testTitle: fields.test.title,
+    variant: fields.test.variant,
+    sections: [...fields.sections],
+    conditions: fields.conditions,
+    candidate: fields.candidate,
+    createdAt: fields.now,
+    updatedAt: fields.now,
+    status: 'in_progress',
+    clocks: {},
+    work: {},
+    scores: {},
+    writing: {},
+    feedbackLanguage: fields.feedbackLanguage,
+  };
+}
 
 /** Minutes added to Listening wherever a total time is shown: the review period. */
 export const LISTENING_REVIEW_SHOWN = 2;

@@ -21,6 +21,8 @@ import type {
   SubmitReason,
 } from '../../exam/examState';
 import { closeExam, openExam } from '../../exam/session';
+import { inMemoryCopy } from '../../exam/listening/media';
+import { newPracticeAttempt } from '../rules';
 
 export interface DevExamOptions {
   readonly section: SectionKey;
@@ -90,15 +92,8 @@ function mediaNames(section: SectionKey, content: SectionContent): string[] {
 }
 
 /** Recordings play from in-memory copies; pictures keep their plain address. */
-async function resolveMedia(address: string, name: string, fresh: boolean): Promise<string> {
-  if (!isRecordingName(name)) return address;
-  try {
-    const response = await fetch(address, fresh ? { cache: 'reload' } : {});
-    if (!response.ok) return address;
-    return URL.createObjectURL(await response.blob());
-  } catch {
-    return address;
-  }
+function resolveMedia(address: string, name: string, fresh: boolean): Promise<string> {
+  return isRecordingName(name) ? inMemoryCopy(address, fresh) : Promise.resolve(address);
 }
 
 const LIBRARY_ATTEMPT_ID = '00000000-0000-4000-8000-00000000dede';
@@ -107,24 +102,16 @@ const LIBRARY_ATTEMPT_ID = '00000000-0000-4000-8000-00000000dede';
 function libraryAttempt(section: SectionKey, fresh: boolean): PracticeAttempt {
   const known = findPractice(LIBRARY_ATTEMPT_ID);
   if (known && !fresh) return known;
-  const now = Date.now();
-  const attempt: PracticeAttempt = {
+  const entry = practiceTest(TEST_ID);
+  const attempt = newPracticeAttempt({
     id: LIBRARY_ATTEMPT_ID,
-    testId: TEST_ID,
-    testTitle: practiceTest(TEST_ID)?.title ?? TEST_ID,
-    variant: 'academic',
+    test: { id: TEST_ID, title: entry?.title ?? TEST_ID, variant: 'academic' },
     sections: [section],
     conditions: 'relaxed',
     candidate: '',
-    createdAt: now,
-    updatedAt: now,
-    status: 'in_progress',
-    clocks: {},
-    work: {},
-    scores: {},
-    writing: {},
     feedbackLanguage: 'en',
-  };
+    now: Date.now(),
+  });
   upsertPractice(attempt);
   return attempt;
 }
