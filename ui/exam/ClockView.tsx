@@ -9,15 +9,13 @@ import {
   BANNER_MS,
   clockText,
   clockTone,
-  isTimeUp,
   remainingMs,
   stepWarnings,
   TICK_MS,
-  TIME_UP_DELAY_MS,
   type WarningThreshold,
 } from './clock';
 import type { ClockProps } from './parts';
-import { examViewStore, handInSection, updateView } from './session';
+import { examViewStore, updateView } from './session';
 import { StatusIcon } from './StatusIcon';
 import './status.css';
 
@@ -48,12 +46,12 @@ function SectionClock({ session }: ClockProps) {
   const [now, setNow] = useState(() => Date.now());
   const [banner, setBanner] = useState<{ threshold: WarningThreshold; shown: number } | null>(null);
   const announced = useRef<readonly WarningThreshold[]>([]);
-  const fired = useRef(false);
   const deadline = session.deadline;
 
+  // The view only shows the time and its warnings; the session hands the section in when time
+  // is up.
   useEffect(() => {
     if (deadline === null) return undefined;
-    let handIn: ReturnType<typeof setTimeout> | undefined;
     const tick = (): void => {
       const time = Date.now();
       setNow(time);
@@ -62,18 +60,10 @@ function SectionClock({ session }: ClockProps) {
       const step = stepWarnings(announced.current, remaining);
       announced.current = step.announced;
       if (step.show !== null) setBanner({ threshold: step.show, shown: time });
-      if (isTimeUp(remaining) && !fired.current) {
-        fired.current = true;
-        updateView({ timeUp: true, review: false, handIn: false });
-        handIn = setTimeout(() => void handInSection('time_up'), TIME_UP_DELAY_MS);
-      }
     };
     tick();
     const timer = setInterval(tick, TICK_MS);
-    return () => {
-      clearInterval(timer);
-      clearTimeout(handIn);
-    };
+    return () => clearInterval(timer);
   }, [deadline]);
 
   // Each new warning starts the banner's seven seconds again.

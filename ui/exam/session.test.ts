@@ -1,7 +1,9 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import type { Highlight, SectionWork } from '../library/types';
 import { emptyWork } from '../library/types';
+import { manualScheduler } from '../library/fixtures';
 import { routeStore } from '../state/route';
+import { realScheduler } from '../state/scheduler';
 import {
   INITIAL_VIEW,
   addHighlight,
@@ -15,6 +17,7 @@ import {
   openExam,
   removeHighlight,
   restoredWork,
+  setExamScheduler,
   setAnswer,
   setLetterAnswers,
   stepQuestion,
@@ -314,5 +317,65 @@ describe('handing in', () => {
     expect(c.leave).toHaveBeenCalledTimes(1);
     openExam(session(), null, { persist: () => undefined, submit: () => Promise.resolve() });
     expect(() => leaveSection()).not.toThrow();
+  });
+});
+
+describe('time up', () => {
+  const START = 1_000_000;
+  let clock = manualScheduler(START);
+  afterEach(() => setExamScheduler(realScheduler));
+
+  function openTimed(deadline: number | null) {
+    clock = manualScheduler(START);
+    setExamScheduler(clock);
+    const c = controller();
+    openExam(session({ deadline }), null, c, START);
+    return c;
+  }
+
+  test('the notice shows at the deadline and the section is handed in 1.6 s later, once', () => {
+    const c = openTimed(START + 2000);
+    clock.advance(1999);
+    expect(examViewStore.get().timeUp).toBe(false);
+    clock.advance(1);
+    expect(examViewStore.get().timeUp).toBe(true);
+    clock.advance(1599);
+    expect(c.submit).not.toHaveBeenCalled();
+    clock.advance(1);
+    expect(c.submit).toHaveBeenCalledTimes(1);
+    expect(c.submit).toHaveBeenCalledWith('time_up');
+    clock.advance(60_000);
+    expect(c.submit).toHaveBeenCalledTimes(1);
+  });
+
+  test('the notice closes the review and the hand-in dialog', () => {
+    openTimed(START + 400);
+    updateView({ review: true, handIn: true });
+    clock.advance(500);
+    expect(examViewStore.get()).toMatchObject({ timeUp: true, review: false, handIn: false });
+  });
+
+  test('a section reopened after its deadline is handed in at once', () => {
+    const c = openTimed(START - 5000);
+    expect(examViewStore.get().timeUp).toBe(true);
+    clock.advance(1600);
+    expect(c.submit).toHaveBeenCalledWith('time_up');
+  });
+
+  test.each<[string, () => void]>([
+    ['closing the exam', () => closeExam()],
+    ['opening an untimed section', () => openExam(session({ deadline: null }), null, controller())],
+  ])('%s stops the watch', (_name, change) => {
+    const c = openTimed(START + 1000);
+    change();
+    clock.advance(10_000);
+    expect(c.submit).not.toHaveBeenCalled();
+    expect(examViewStore.get().timeUp).toBe(false);
+  });
+
+  test('an untimed section is never handed in by the clock', () => {
+    const c = openTimed(null);
+    clock.advance(24 * 3600_000);
+    expect(c.submit).not.toHaveBeenCalled();
   });
 });

@@ -15,6 +15,8 @@ import {
   type SubmitReason,
 } from './examState';
 import { navigate } from '../state/route';
+import { realScheduler, type Scheduler } from '../state/scheduler';
+import { isTimeUp, remainingMs, TICK_MS, TIME_UP_DELAY_MS } from './clock';
 import { createStore } from '../state/store';
 import { stepSlot, type Direction } from './navigation';
 import { questionSlots } from '../package/views';
@@ -160,6 +162,39 @@ export function restoredWork(saved: Partial<SectionWork> | null | undefined): Se
 
 let controller: ExamController | null = null;
 let handing = false;
+let scheduler: Scheduler = realScheduler;
+let stopDeadlineWatch: () => void = () => undefined;
+
+/** Replaces the clock and timers the session reads; tests pass a controlled one. */
+export function setExamScheduler(next: Scheduler): void {
+  scheduler = next;
+}
+
+/**
+ * Watches the open section's deadline: when time is up the notice shows and, a moment later, the
+ * section is handed in with the reason `time_up`. The watch reads the time again every tick, so
+ * a clock that jumps is noticed at the next tick.
+ */
+function watchDeadline(session: ExamSession): void {
+  stopDeadlineWatch();
+  if (session.deadline === null) {
+    stopDeadlineWatch = () => undefined;
+    return;
+  }
+  let cancel: () => void = () => undefined;
+  const check = (): void => {
+    const remaining = remainingMs(session, scheduler.now());
+    if (remaining === null) return;
+    if (isTimeUp(remaining)) {
+      updateView({ timeUp: true, review: false, handIn: false });
+      cancel = scheduler.after(TIME_UP_DELAY_MS, () => void handInSection('time_up'));
+    } else {
+      cancel = scheduler.after(TICK_MS, check);
+    }
+  };
+  stopDeadlineWatch = () => cancel();
+  check();
+}
 
 function sameSession(a: ExamSession | null, b: ExamSession): boolean {
   return a !== null && a.kind === b.kind && a.id === b.id && a.section === b.section;
@@ -179,10 +214,12 @@ export function openExam(
   if (!sameSession(previous, session)) examViewStore.set(INITIAL_VIEW);
   else updateView({ handingIn: false, handIn: false, timeUp: false, review: false });
   examSessionStore.set(session);
+  watchDeadline(session);
   navigate({ screen: 'exam' });
 }
 
 export function closeExam(): void {
+  stopDeadlineWatch();
   controller = null;
   handing = false;
   examSessionStore.set(null);
