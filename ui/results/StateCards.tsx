@@ -1,0 +1,42 @@
+// What the results screen shows before there are results: an attempt still being sat, and one
+// handed in whose results are not yet released.
+import { Check } from 'lucide-react';
+import { useMessages } from '../i18n/useMessages';
+import type { AttemptSummary } from '../library/types';
+import { navigate } from '../state/route';
+
+export function InProgress({ summary }: { summary: AttemptSummary }) {
+  const { m } = useMessages();
+  return (
+    <div className="card results-state">
+      <p className="card-title">{m.history.inProgress}</p>
+      <button
+        type="button"
+        className="button primary"
+        onClick={() => navigate({ screen: 'sitting', kind: summary.kind, id: summary.id })}
+      >
+        {m.room.continueAction}
+      </button>
+    </div>
+  );
+}
+
+export function Waiting({ summary }: { summary: AttemptSummary }) {
+  const { m, fmt, date } = useMessages();
+  const release =
+    summary.release === 'on_submit' || summary.release === 'after_close'
+      ? summary.release
+      : 'manual';
+  const closes = summary.closesAt ? Date.parse(summary.closesAt) : Number.NaN;
+  const time = Number.isFinite(closes) ? date(closes, true) : '';
+  return (
+    <div className="card results-state results-waiting">
+      <span className="results-emblem">
+        <Check size={28} aria-hidden="true" />
+      </span>
+      <p className="eyebrow">{m.results.submittedTitle}</p>
+      <p className="card-title">{summary.title}</p>
+      <p className="card-body">{fmt(m.results.waitingRelease[release], { time })}</p>
+    </div>
+  );
+}
