@@ -6,6 +6,7 @@ import { CONTRASTS, TEXT_SIZES } from '../i18n/preferences';
 import { useMessages } from '../i18n/useMessages';
 import { useStore } from '../state/useStore';
 import { ExamIcon } from './ExamIcon';
+import './display.css';
 
 /** The sample shown on every choice; the same in every language. */
 const SAMPLE = 'Aa';

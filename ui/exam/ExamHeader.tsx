@@ -7,7 +7,9 @@ import type { ExamSession } from './examState';
 import { WindowButtons } from '../widgets/WindowButtons';
 import { DisplayButton } from './DisplayPanel';
 import { ExamIcon } from './ExamIcon';
+import { canLeave, headerLines, sectionPosition } from './header';
 import { leaveSection } from './session';
+import './header.css';
 
 export interface ExamHeaderProps {
   readonly session: ExamSession;
@@ -15,32 +17,17 @@ export interface ExamHeaderProps {
   readonly saveIndicator: ReactNode;
 }
 
-/** "Leave" is offered only where nothing is timed and nobody proctors. */
-export function canLeave(session: ExamSession): boolean {
-  return session.kind === 'practice' && session.deadline === null && !session.proctored;
-}
-
-/** The "{a} of {b}" position of the section, or null when the attempt has one section. */
-export function sectionPosition(session: ExamSession): { a: number; b: number } | null {
-  const order = session.order ?? [];
-  if (order.length <= 1) return null;
-  const index = order.indexOf(session.section);
-  return index < 0 ? null : { a: index + 1, b: order.length };
-}
-
 export function ExamHeader({ session, clock, saveIndicator }: ExamHeaderProps) {
   const { m, fmt } = useMessages();
   const position = sectionPosition(session);
-  const small =
-    session.kind === 'room' ? `${m.exam.candidate} · ${session.code ?? ''}` : session.title;
-  const name = session.candidate.trim() === '' ? m.exam.candidate : session.candidate;
+  const lines = headerLines(session, m.exam.candidate);
   return (
     <header className="exam-header" {...(session.proctored ? {} : { 'data-drag-region': '' })}>
       <div className="exam-head-who">
         <BrandSymbol size={26} />
         <div className="exam-head-lines">
-          <div className="exam-head-small">{small}</div>
-          <div className="exam-head-large">{name}</div>
+          <div className="exam-head-small">{lines.small}</div>
+          <div className="exam-head-large">{lines.large}</div>
         </div>
       </div>
       <div className="exam-head-centre">

@@ -1,5 +1,7 @@
 // The exam screen: header, body and navigator over the whole window, for one open section. It
 // holds no exam state of its own; everything lives in the session's containers.
+// The frame's rules load first: the parts' own files, imported with them, refine some of them.
+import './frame.css';
 import { useEffect, useLayoutEffect, useMemo, useRef, type ReactNode } from 'react';
 import { useMessages } from '../i18n/useMessages';
 import type { SectionWork } from '../library/types';
@@ -32,7 +34,6 @@ import {
 } from './session';
 import { examSessionStore, sectionWorkStore, type ExamSession } from './examState';
 import { SplitView } from './SplitView';
-import './exam.css';
 
 const FIELDS = 'input, select, textarea';
 

@@ -6,7 +6,7 @@ import type { ExamSession } from './examState';
 import { ExamIcon } from './ExamIcon';
 import { SHORTCUT_KEYS } from './keyboard';
 import type { BlockEntry } from './navigation';
-import { isAnswered } from '../package/views';
+import { currentFlagged, navigatorRows } from './navigatorRows';
 import {
   flagCurrentQuestion,
   goToQuestion,
@@ -16,15 +16,7 @@ import {
   toggleReview,
   type ExamView,
 } from './session';
-import { countWords } from './writing/words';
-
-/** Appended to a number button's accessible name; the same signs in every language. */
-export const ANSWERED_SIGN = ' ✓';
-export const FLAGGED_SIGN = ' ⚑';
-
-export function numberName(number: number, answered: boolean, flagged: boolean): string {
-  return `${number}${answered ? ANSWERED_SIGN : ''}${flagged ? FLAGGED_SIGN : ''}`;
-}
+import './navigator.css';
 
 export interface NavigatorProps {
   readonly session: ExamSession;
@@ -36,59 +28,50 @@ export interface NavigatorProps {
 export function Navigator({ session, work, view, blocks }: NavigatorProps) {
   const { m, fmt, plural } = useMessages();
   const writing = session.section === 'writing';
-  const flagged = view.current !== null && work.flags.includes(view.current);
+  const flagged = currentFlagged(work, view.current);
+  const rows = navigatorRows(session.section, work, blocks, view.block, view.current);
   const withKeys = (name: string, keys: string): string =>
     fmt(m.exam.frame.withKeys, { name, keys });
 
   return (
     <nav className="exam-navigator" aria-label={m.exam.frame.navigator}>
       <div className="exam-nav-blocks">
-        {blocks.map((block) => {
-          const open = block.index === view.block;
-          const answered = block.numbers.filter((n) => isAnswered(work.answers[String(n)]));
-          return (
-            <div key={block.index} className="exam-nav-block" data-open={open || undefined}>
-              <button
-                type="button"
-                className="exam-nav-label"
-                aria-current={open ? 'step' : undefined}
-                onClick={() => openBlock(block.index)}
-              >
-                {fmt(writing ? m.exam.task : m.exam.part, { n: block.label })}
-              </button>
-              {writing ? (
-                <span className="exam-nav-count">
-                  {plural(m.exam.wordCount, countWords(work.answers[String(block.label)]))}
-                </span>
-              ) : open ? (
-                <div className="exam-nav-numbers">
-                  {block.numbers.map((n) => {
-                    const done = isAnswered(work.answers[String(n)]);
-                    const mark = work.flags.includes(n);
-                    return (
-                      <button
-                        key={n}
-                        type="button"
-                        className="exam-nav-number"
-                        data-answered={done || undefined}
-                        data-flagged={mark || undefined}
-                        data-current={view.current === n || undefined}
-                        aria-label={numberName(n, done, mark)}
-                        onClick={() => goToQuestion(n, block.index)}
-                      >
-                        {n}
-                      </button>
-                    );
-                  })}
-                </div>
-              ) : (
-                <span className="exam-nav-count">
-                  {fmt(m.common.of, { a: answered.length, b: block.numbers.length })}
-                </span>
-              )}
-            </div>
-          );
-        })}
+        {rows.map((row) => (
+          <div key={row.index} className="exam-nav-block" data-open={row.open || undefined}>
+            <button
+              type="button"
+              className="exam-nav-label"
+              aria-current={row.open ? 'step' : undefined}
+              onClick={() => openBlock(row.index)}
+            >
+              {fmt(writing ? m.exam.task : m.exam.part, { n: row.label })}
+            </button>
+            {row.words !== null ? (
+              <span className="exam-nav-count">{plural(m.exam.wordCount, row.words)}</span>
+            ) : row.open ? (
+              <div className="exam-nav-numbers">
+                {row.numbers.map((cell) => (
+                  <button
+                    key={cell.number}
+                    type="button"
+                    className="exam-nav-number"
+                    data-answered={cell.answered || undefined}
+                    data-flagged={cell.flagged || undefined}
+                    data-current={cell.current || undefined}
+                    aria-label={cell.name}
+                    onClick={() => goToQuestion(cell.number, row.index)}
+                  >
+                    {cell.number}
+                  </button>
+                ))}
+              </div>
+            ) : (
+              <span className="exam-nav-count">
+                {fmt(m.common.of, { a: row.answered, b: row.total })}
+              </span>
+            )}
+          </div>
+        ))}
       </div>
       <div className="exam-nav-actions">
         {writing ? null : (

@@ -6,28 +6,11 @@ import type { ExamSession } from './examState';
 import { Modal } from '../widgets/Modal';
 import { ExamIcon } from './ExamIcon';
 import type { BlockEntry } from './navigation';
-import { isAnswered } from '../package/views';
+import { reviewCells, reviewTally } from './review';
 import { goToQuestion, openHandIn, updateView } from './session';
-
-/** How much of an answer the review grid shows. */
-export const REVIEW_PREVIEW_CHARS = 14;
-
-export function answerPreview(answer: string | undefined): string {
-  return [...(answer ?? '')].slice(0, REVIEW_PREVIEW_CHARS).join('');
-}
-
-export interface ReviewTally {
-  readonly answered: number;
-  readonly total: number;
-}
-
-export function reviewTally(blocks: readonly BlockEntry[], work: SectionWork): ReviewTally {
-  const numbers = blocks.flatMap((block) => block.numbers);
-  return {
-    answered: numbers.filter((n) => isAnswered(work.answers[String(n)])).length,
-    total: numbers.length,
-  };
-}
+// The flag corner of the cells is drawn by the navigator's rule.
+import './navigator.css';
+import './review.css';
 
 export interface ReviewScreenProps {
   readonly session: ExamSession;
@@ -87,32 +70,29 @@ export function ReviewScreen({ session, work, blocks }: ReviewScreenProps) {
         <section key={block.index} className="exam-review-block">
           <h3>{fmt(writing ? m.exam.task : m.exam.part, { n: block.label })}</h3>
           <div className="exam-review-grid">
-            {block.numbers.map((n) => {
-              const answer = work.answers[String(n)];
-              const done = isAnswered(answer);
-              const flagged = work.flags.includes(n);
-              return (
-                <button
-                  key={n}
-                  type="button"
-                  className="exam-review-cell"
-                  data-answered={done || undefined}
-                  data-flagged={flagged || undefined}
-                  onClick={() => {
-                    close();
-                    goToQuestion(n, block.index);
-                  }}
-                >
-                  <span className="exam-review-number">
-                    {writing ? fmt(m.exam.task, { n }) : n}
-                  </span>
-                  {done && !writing ? (
-                    <span className="exam-review-answer">{answerPreview(answer)}</span>
-                  ) : null}
-                  {flagged ? <span className="exam-visually-hidden">{m.exam.flagged}</span> : null}
-                </button>
-              );
-            })}
+            {reviewCells(block, work, writing).map((cell) => (
+              <button
+                key={cell.number}
+                type="button"
+                className="exam-review-cell"
+                data-answered={cell.answered || undefined}
+                data-flagged={cell.flagged || undefined}
+                onClick={() => {
+                  close();
+                  goToQuestion(cell.number, block.index);
+                }}
+              >
+                <span className="exam-review-number">
+                  {writing ? fmt(m.exam.task, { n: cell.number }) : cell.number}
+                </span>
+                {cell.preview !== null ? (
+                  <span className="exam-review-answer">{cell.preview}</span>
+                ) : null}
+                {cell.flagged ? (
+                  <span className="exam-visually-hidden">{m.exam.flagged}</span>
+                ) : null}
+              </button>
+            ))}
           </div>
         </section>
       ))}

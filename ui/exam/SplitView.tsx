@@ -4,6 +4,7 @@
 import { useRef, useState, type ReactNode } from 'react';
 import { useMessages } from '../i18n/useMessages';
 import { SHARE_MAX, SHARE_MIN, SHARE_START, shareAt, steppedShare } from './split';
+import './split-view.css';
 
 export interface SplitViewProps {
   readonly left: ReactNode;

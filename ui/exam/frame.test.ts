@@ -1,10 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { emptyWork } from '../library/types';
-import type { ExamSession } from './examState';
-import { canLeave, sectionPosition } from './ExamHeader';
 import { shortcutOf, type ExamShortcut, type KeyPress } from './keyboard';
-import { numberName } from './Navigator';
-import { answerPreview, reviewTally } from './ReviewScreen';
 import { SHARE_MAX, SHARE_MIN, SHARE_START, shareAt, steppedShare } from './split';
 
 const press = (key: string, mods: Partial<KeyPress> = {}): KeyPress => ({
@@ -67,68 +62,5 @@ describe('the divider', () => {
     let share = SHARE_START;
     for (let i = 0; i < 8; i += 1) share = steppedShare(share, 1);
     expect(share).toBe(SHARE_MAX);
-  });
-});
-
-describe('the review grid', () => {
-  test.each([
-    ['a short answer', 'tuesday', 'tuesday'],
-    ['exactly fourteen', 'abcdefghijklmn', 'abcdefghijklmn'],
-    ['a long answer is cut at fourteen', 'the north entrance of the park', 'the north entr'],
-    ['surrounding spaces count as typed', '  two words', '  two words'],
-    ['nothing', undefined, ''],
-    ['characters outside the basic plane count once', '😀'.repeat(20), '😀'.repeat(14)],
-  ])('%s', (_name, answer, shown) => {
-    expect(answerPreview(answer)).toBe(shown);
-  });
-
-  test('the tally counts answered questions over every block', () => {
-    const blocks = [
-      { index: 0, label: 1, numbers: [1, 2, 3] },
-      { index: 1, label: 2, numbers: [4] },
-    ];
-    const work = { ...emptyWork(), answers: { '1': 'a', '2': '   ', '4': 'B', '9': 'x' } };
-    expect(reviewTally(blocks, work)).toEqual({ answered: 2, total: 4 });
-  });
-
-  test.each<[boolean, boolean, string]>([
-    [false, false, '7'],
-    [true, false, '7 ✓'],
-    [false, true, '7 ⚑'],
-    [true, true, '7 ✓ ⚑'],
-  ])('a number button answered %s, flagged %s is named %j', (answered, flagged, name) => {
-    expect(numberName(7, answered, flagged)).toBe(name);
-  });
-});
-
-describe('the header', () => {
-  const base: ExamSession = {
-    kind: 'practice',
-    id: 'a',
-    section: 'reading',
-    order: ['listening', 'reading', 'writing'],
-    title: 'T',
-    candidate: '',
-    content: { passages: [] },
-    media: {},
-    policy: { pause: false, replay: false },
-    deadline: null,
-    proctored: false,
-  };
-
-  test.each<[string, Partial<ExamSession>, { a: number; b: number } | null]>([
-    ['second of three', {}, { a: 2, b: 3 }],
-    ['one section shows no position', { order: ['reading'] }, null],
-    ['a section missing from the order', { order: ['listening', 'writing'] }, null],
-  ])('%s', (_name, change, position) => {
-    expect(sectionPosition({ ...base, ...change })).toEqual(position);
-  });
-
-  test.each<[string, Partial<ExamSession>, boolean]>([
-    ['relaxed practice can be left', {}, true],
-    ['practice under exam conditions cannot', { deadline: 1 }, false],
-    ['a room cannot', { kind: 'room', proctored: true }, false],
-  ])('%s', (_name, change, allowed) => {
-    expect(canLeave({ ...base, ...change })).toBe(allowed);
   });
 });
