@@ -1,6 +1,7 @@
 // The header clock with its hide toggle, the warning banner and the time-up notice. The clock
 // reads the time every half second; the warnings and the time-up belong to one opened section
 // screen, so they start afresh whenever another section (or this one again) is opened.
+import { Icon } from '../widgets/Icon';
 import { useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useMessages } from '../i18n/useMessages';
@@ -16,7 +17,6 @@ import {
 } from './clock';
 import type { ClockProps } from './parts';
 import { examViewStore, updateView } from './session';
-import { StatusIcon } from './StatusIcon';
 import './status.css';
 
 // `openExam` hands over a new session record each time a section is opened, even the same one
@@ -76,7 +76,7 @@ function SectionClock({ session }: ClockProps) {
   if (deadline === null) {
     return (
       <div className="exam-clock untimed">
-        <StatusIcon name="hourglass" />
+        <Icon name="hourglass" size={17} strokeWidth={1.9} />
         <span className="exam-clock-text">{m.exam.untimed}</span>
       </div>
     );
@@ -87,7 +87,7 @@ function SectionClock({ session }: ClockProps) {
   return (
     <>
       <div className={`exam-clock tone-${clockTone(remaining)}`} data-hidden={hidden || undefined}>
-        <StatusIcon name="clock" />
+        <Icon name="clock" size={17} strokeWidth={1.9} />
         <span className="exam-clock-text">
           {hidden ? m.exam.showTime : fmt(m.exam.left, { time: clockText(remaining) })}
         </span>
@@ -98,14 +98,14 @@ function SectionClock({ session }: ClockProps) {
           title={toggle}
           onClick={() => updateView({ clockHidden: !hidden })}
         >
-          <StatusIcon name={hidden ? 'show' : 'hide'} size={16} />
+          <Icon name={hidden ? 'show' : 'hide'} size={16} strokeWidth={1.9} />
         </button>
       </div>
       {createPortal(
         <div className="exam-warning-layer" role="alert">
           {banner !== null ? (
             <div className="exam-warning" key={banner.shown}>
-              <StatusIcon name="clock" />
+              <Icon name="clock" size={17} strokeWidth={1.9} />
               <span>{m.exam.warnings[WARNING_KEY[banner.threshold]]}</span>
             </div>
           ) : null}
@@ -123,7 +123,7 @@ function TimeUpNotice() {
     <div className="exam-time-up">
       <div className="exam-time-up-card" role="alert" aria-live="assertive">
         <span className="exam-time-up-icon">
-          <StatusIcon name="hourglass" size={34} />
+          <Icon name="hourglass" size={34} strokeWidth={1.9} />
         </span>
         <p>{m.exam.timeUp}</p>
         <span className="spinner" />

@@ -1,11 +1,11 @@
 // The "Display" button and its panel: text size, colours and, in Listening, the volume. Every
 // choice is a preference, saved and applied at once, so it also holds for the next test.
+import { Icon } from '../widgets/Icon';
 import { useEffect, useId, useRef, useState } from 'react';
 import { preferencesStore, updatePreferences } from '../i18n/apply';
 import { CONTRASTS, TEXT_SIZES } from '../i18n/preferences';
 import { useMessages } from '../i18n/useMessages';
 import { useStore } from '../state/useStore';
-import { ExamIcon } from './ExamIcon';
 import './display.css';
 
 /** The sample shown on every choice; the same in every language. */
@@ -47,7 +47,7 @@ export function DisplayButton({ listening }: { listening: boolean }) {
         title={m.exam.settings}
         onClick={() => setOpen((was) => !was)}
       >
-        <ExamIcon name="display" />
+        <Icon name="display" />
         <span className="exam-head-text">{m.exam.settings}</span>
       </button>
       {open ? (

@@ -1,4 +1,7 @@
 // The dark header: who is sitting, which section, the clock, and the header's buttons.
+import { Icon } from '../widgets/Icon';
+import type { IconName } from '../widgets/icons';
+import type { SectionKey } from '../package/types';
 import type { ReactNode } from 'react';
 import { useMessages } from '../i18n/useMessages';
 import { BrandSymbol } from '../widgets/Brand';
@@ -6,10 +9,15 @@ import { hostPresent } from '../bridge/channel';
 import type { ExamSession } from './examState';
 import { WindowButtons } from '../widgets/WindowButtons';
 import { DisplayButton } from './DisplayPanel';
-import { ExamIcon } from './ExamIcon';
 import { canLeave, headerLines, sectionPosition } from './header';
 import { leaveSection } from './session';
 import './header.css';
+
+const SECTION_ICONS: Readonly<Record<SectionKey, IconName>> = {
+  listening: 'headphones',
+  reading: 'bookOpen',
+  writing: 'writing',
+};
 
 export interface ExamHeaderProps {
   readonly session: ExamSession;
@@ -32,7 +40,7 @@ export function ExamHeader({ session, clock, saveIndicator }: ExamHeaderProps) {
       </div>
       <div className="exam-head-centre">
         <div className="exam-section-chip">
-          <ExamIcon name={session.section} size={16} />
+          <Icon name={SECTION_ICONS[session.section]} size={16} />
           <span>{m.sections[session.section].name}</span>
           {position ? <span className="exam-section-of">{fmt(m.common.of, position)}</span> : null}
         </div>
@@ -48,7 +56,7 @@ export function ExamHeader({ session, clock, saveIndicator }: ExamHeaderProps) {
             title={m.exam.leave}
             onClick={leaveSection}
           >
-            <ExamIcon name="leave" />
+            <Icon name="leave" />
             <span className="exam-head-text">{m.exam.leave}</span>
           </button>
         ) : null}

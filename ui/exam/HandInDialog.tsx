@@ -7,7 +7,6 @@ import { Modal } from '../widgets/Modal';
 import { useStoreSelect } from '../state/useStore';
 import { isAnswered, questionSlots } from '../package/views';
 import type { HandInDialogProps } from './parts';
-import { ExamIcon } from './ExamIcon';
 import { examViewStore, handInSection, updateView } from './session';
 import './status.css';
 
@@ -61,7 +60,7 @@ export function HandInDialog({ session, work }: HandInDialogProps) {
             {running ? (
               <span className="spinner hand-in-spinner" aria-hidden="true" />
             ) : (
-              <ExamIcon name="handIn" size={17} />
+              <Icon name="handIn" size={17} />
             )}
             {running ? m.exam.handingIn : fmt(m.exam.handIn, { section })}
           </button>

@@ -1,9 +1,9 @@
 // The bottom bar: one entry per block with its question buttons, then flag, previous, next,
 // review and hand in.
+import { Icon } from '../widgets/Icon';
 import { useMessages } from '../i18n/useMessages';
 import type { SectionWork } from '../library/types';
 import type { ExamSession } from './examState';
-import { ExamIcon } from './ExamIcon';
 import { SHORTCUT_KEYS } from './keyboard';
 import type { BlockEntry } from './navigation';
 import { currentFlagged, navigatorRows } from './navigatorRows';
@@ -83,7 +83,7 @@ export function Navigator({ session, work, view, blocks }: NavigatorProps) {
             title={SHORTCUT_KEYS.flag}
             onClick={flagCurrentQuestion}
           >
-            <ExamIcon name="flag" />
+            <Icon name="flag" />
             <span className="exam-nav-text">{flagged ? m.exam.flagged : m.exam.flag}</span>
           </button>
         )}
@@ -94,7 +94,7 @@ export function Navigator({ session, work, view, blocks }: NavigatorProps) {
           title={withKeys(m.exam.previous, SHORTCUT_KEYS.previous)}
           onClick={() => stepQuestion(-1)}
         >
-          <ExamIcon name="previous" />
+          <Icon name="previous" />
         </button>
         <button
           type="button"
@@ -103,7 +103,7 @@ export function Navigator({ session, work, view, blocks }: NavigatorProps) {
           title={withKeys(m.exam.next, SHORTCUT_KEYS.next)}
           onClick={() => stepQuestion(1)}
         >
-          <ExamIcon name="next" />
+          <Icon name="next" />
         </button>
         <button
           type="button"
@@ -111,11 +111,11 @@ export function Navigator({ session, work, view, blocks }: NavigatorProps) {
           title={SHORTCUT_KEYS.review}
           onClick={toggleReview}
         >
-          <ExamIcon name="grid" />
+          <Icon name="questionGrid" />
           <span>{m.exam.review}</span>
         </button>
         <button type="button" className="exam-nav-button exam-nav-hand-in" onClick={openHandIn}>
-          <ExamIcon name="handIn" />
+          <Icon name="handIn" />
           <span>{fmt(m.exam.handIn, { section: m.sections[session.section].name })}</span>
         </button>
       </div>

@@ -1,10 +1,10 @@
 // "Review your answers": every question of the section by block, with what has been answered and
 // flagged; a number leads back to its question.
+import { Icon } from '../widgets/Icon';
 import { useMessages } from '../i18n/useMessages';
 import type { SectionWork } from '../library/types';
 import type { ExamSession } from './examState';
 import { Modal } from '../widgets/Modal';
-import { ExamIcon } from './ExamIcon';
 import type { BlockEntry } from './navigation';
 import { reviewCells, reviewTally } from './review';
 import { goToQuestion, openHandIn, updateView } from './session';
@@ -54,7 +54,7 @@ export function ReviewScreen({ session, work, blocks }: ReviewScreenProps) {
         title={m.common.close}
         onClick={close}
       >
-        <ExamIcon name="close" />
+        <Icon name="close" />
       </button>
       <p className="exam-review-intro">{m.exam.reviewBody}</p>
       <div className="exam-review-legend" aria-hidden="true">

@@ -1,15 +1,16 @@
 // Whether the answers are safe: always "saved on this computer" in practice; a room follows its
 // upload queue.
+import { Icon } from '../widgets/Icon';
+import type { IconName } from '../widgets/icons';
 import { useMessages } from '../i18n/useMessages';
 import { syncStatusStore, type SyncStatus } from './examState';
 import { useStoreSelect } from '../state/useStore';
-import { StatusIcon, type StatusIconName } from './StatusIcon';
 import './status.css';
 
-const ICONS: Record<SyncStatus['state'], StatusIconName> = {
-  local: 'saved',
+const ICONS: Record<SyncStatus['state'], IconName> = {
+  local: 'checkCircle',
   saving: 'saving',
-  saved: 'saved',
+  saved: 'checkCircle',
   offline: 'offline',
   closed: 'closed',
 };
@@ -20,7 +21,7 @@ export function SaveIndicator() {
   const text = m.exam.sync[state];
   return (
     <div className={`save-indicator state-${state}`} title={text}>
-      <StatusIcon name={ICONS[state]} />
+      <Icon name={ICONS[state]} size={17} strokeWidth={1.9} />
       <span className="save-indicator-text">{text}</span>
     </div>
   );

@@ -13,7 +13,7 @@ import { navigate } from '../state/route';
 import { useStore } from '../state/useStore';
 import { createPracticeAttempt } from './practice';
 import { practiceTotalMinutes, totalTimeText } from './rules';
-import { SectionGlyph } from './SectionGlyph';
+import { SectionGlyph } from '../widgets/SectionGlyph';
 import { chosenSections, practiceTestStats, type PracticeChoice } from './setup';
 import './practice-screen.css';
 

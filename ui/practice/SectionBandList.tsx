@@ -3,7 +3,7 @@
 import { useMessages } from '../i18n/useMessages';
 import type { SectionSummary } from '../library/types';
 import { bandText } from '../scoring/bands';
-import { SectionGlyph } from './SectionGlyph';
+import { SectionGlyph } from '../widgets/SectionGlyph';
 
 export function SectionBandList({
   sections,

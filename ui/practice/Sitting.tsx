@@ -19,7 +19,7 @@ import { useStore, useStoreSelect } from '../state/useStore';
 import { WindowButtons } from '../widgets/WindowButtons';
 import { handInPracticeTest, startPracticeSection } from './practice';
 import { practiceSittingRows, type SittingRow } from './rules';
-import { SectionGlyph, sectionClass } from './SectionGlyph';
+import { SectionGlyph, sectionClass } from '../widgets/SectionGlyph';
 import './sitting.css';
 
 /** Review minutes named in the Listening instructions, whatever the package says. */

@@ -10,7 +10,6 @@ import {
   type ReadingSection,
   type SectionContent,
   type SectionKey,
-  type TestPackage,
   type WritingSection,
 } from '../package/types';
 import { inMemoryCopy } from '../exam/listening/media';
@@ -32,10 +31,6 @@ import {
 export { nextPracticeSection } from './rules';
 
 /** The entry's package; the catalogue's loader keeps it per test id for the rest of the run. */
-export function loadPracticeTest(entry: PracticeTestEntry): Promise<TestPackage> {
-  return entry.load();
-}
-
 /** A new attempt of a known test, stored in the library; null for an unknown test id. */
 export function createPracticeAttempt(
   testId: string,
@@ -104,7 +99,7 @@ export async function startPracticeSection(id: string, section: SectionKey): Pro
   const found = findPractice(id);
   const entry = found ? practiceTest(found.testId) : undefined;
   if (!found || !entry) return;
-  const pack = await loadPracticeTest(entry);
+  const pack = await entry.load();
   const content = pack[section];
   if (!content) return;
 
@@ -157,7 +152,7 @@ export async function handInPracticeSection(id: string, section: SectionKey): Pr
   const found = findPractice(id);
   const entry = found ? practiceTest(found.testId) : undefined;
   if (!found || !entry) return;
-  const pack = await loadPracticeTest(entry);
+  const pack = await entry.load();
   if (!findPractice(id)) return;
   const start = {
     centre: currentCentreSession() !== null,

@@ -1,6 +1,6 @@
 // The head of a finished attempt: the overall band on its dial, its descriptor and level, and
 // what the estimate leaves out.
-import { Mic } from 'lucide-react';
+import { Icon } from '../widgets/Icon';
 import { useMessages } from '../i18n/useMessages';
 import type { AttemptSummary } from '../library/types';
 import { cefrLevel } from '../scoring/bands';
@@ -27,7 +27,7 @@ export function Hero({ summary }: { summary: AttemptSummary }) {
             <span className="results-chip">{fmt(m.results.cefr, { level: cefrLevel(b) })}</span>
           ) : null}
           <span className="results-chip">
-            <Mic size={16} aria-hidden="true" />
+            <Icon name="mic" size={16} strokeWidth={2} />
             {m.results.speaking}
           </span>
           {summary.state === 'partial' ? (

@@ -1,9 +1,9 @@
 // The overview tab: a tile per section with its band, what to work on next, and the raw-score
 // table for the marked sections.
-import { ArrowRight } from 'lucide-react';
+import { Icon } from '../widgets/Icon';
 import type { SectionKey } from '../package/types';
 import { useMessages } from '../i18n/useMessages';
-import { SectionGlyph } from '../practice/SectionGlyph';
+import { SectionGlyph } from '../widgets/SectionGlyph';
 import type { AttemptSummary, SectionSummary } from '../library/types';
 import { navigate } from '../state/route';
 import { bandText, lowestSection } from '../scoring/bands';
@@ -71,7 +71,7 @@ export function OverviewTab({
               onClick={() => navigate({ screen: 'practice' })}
             >
               {m.results.again}
-              <ArrowRight size={16} aria-hidden="true" />
+              <Icon name="arrowRight" size={16} strokeWidth={2} />
             </button>
           ) : null}
         </div>

@@ -12,8 +12,7 @@ import {
   type Transcript,
 } from '../package/types';
 import { useMessages } from '../i18n/useMessages';
-import { loadPracticeTest } from '../practice/practice';
-import { SectionGlyph } from '../practice/SectionGlyph';
+import { SectionGlyph } from '../widgets/SectionGlyph';
 import { libraryStore } from '../library/store';
 import { practiceSummary, roomSummary } from '../library/summary';
 import type { AttemptSummary, Library, PracticeAttempt, RoomRecord } from '../library/types';
@@ -59,7 +58,7 @@ function usePracticeContent(testId: string | null, withTranscript: boolean) {
     const entry = practiceTest(testId);
     if (!entry) return;
     let live = true;
-    const pack = loadPracticeTest(entry).catch(() => null);
+    const pack = entry.load().catch(() => null);
     const transcript = withTranscript
       ? entry.transcript().catch(() => null)
       : Promise.resolve(null);

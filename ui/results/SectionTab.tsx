@@ -1,6 +1,6 @@
 // A Listening or Reading tab: every question with the answer given and the answers accepted,
 // filtered to all, wrong or blank, and for Listening practice the recording's transcript.
-import { Check, ChevronDown, X } from 'lucide-react';
+import { Icon } from '../widgets/Icon';
 import { useState } from 'react';
 import { reviewLookup } from '../package/views';
 import type { ReviewEntry, SectionContent, Transcript } from '../package/types';
@@ -104,9 +104,9 @@ function AnswerReview({
                 </td>
                 <td className="results-yours">
                   {q.correct === true ? (
-                    <Check size={16} role="img" aria-label={m.results.correct} />
+                    <Icon name="check" size={16} strokeWidth={2} label={m.results.correct} />
                   ) : (
-                    <X size={16} role="img" aria-label={m.results.wrong} />
+                    <Icon name="close" size={16} strokeWidth={2} label={m.results.wrong} />
                   )}
                   {answered ? (
                     <span>{answerText(q.answer as string, options)}</span>
@@ -142,7 +142,7 @@ function TranscriptCard({ transcript }: { transcript: Transcript }) {
               aria-expanded={isOpen}
               onClick={() => setOpen(isOpen ? null : part.number)}
             >
-              <ChevronDown size={16} aria-hidden="true" />
+              <Icon name="chevronDown" size={16} strokeWidth={2} />
               <strong>{fmt(m.exam.part, { n: part.number })}</strong>
               <span>{part.title}</span>
             </button>

@@ -1,6 +1,6 @@
 // What the results screen shows before there are results: an attempt still being sat, and one
 // handed in whose results are not yet released.
-import { Check } from 'lucide-react';
+import { Icon } from '../widgets/Icon';
 import { useMessages } from '../i18n/useMessages';
 import type { AttemptSummary } from '../library/types';
 import { navigate } from '../state/route';
@@ -32,7 +32,7 @@ export function Waiting({ summary }: { summary: AttemptSummary }) {
   return (
     <div className="card results-state results-waiting">
       <span className="results-emblem">
-        <Check size={28} aria-hidden="true" />
+        <Icon name="check" size={28} strokeWidth={2} />
       </span>
       <p className="eyebrow">{m.results.submittedTitle}</p>
       <p className="card-title">{summary.title}</p>

@@ -8,7 +8,7 @@ import { useMessages } from '../i18n/useMessages';
 import { libraryStore } from '../library/store';
 import type { AttemptSummary } from '../library/types';
 import { SectionBandList } from '../practice/SectionBandList';
-import { SectionGlyph } from '../practice/SectionGlyph';
+import { SectionGlyph } from '../widgets/SectionGlyph';
 import { BandDial } from '../results/BandDial';
 import { ProgressChart } from '../results/chart/ProgressChart';
 import { BrandSymbol } from '../widgets/Brand';

@@ -1,5 +1,6 @@
 // The recording bar above a Listening section's questions. It runs the section's recording
 // controller for as long as it is shown and draws the playback state under the session's policy.
+import { Icon } from '../../widgets/Icon';
 import { useEffect, useRef, type KeyboardEvent, type MouseEvent } from 'react';
 import { preferencesStore } from '../../i18n/apply';
 import { useMessages } from '../../i18n/useMessages';
@@ -9,7 +10,7 @@ import type { ListeningSection } from '../../package/types';
 import { markAudioStarted, openBlock } from '../session';
 import { sectionWorkStore, type ExamSession } from '../examState';
 import { RecordingController } from './controller';
-import { LevelMeter, ListeningIcon } from './ListeningIcon';
+import { LevelMeter } from './LevelMeter';
 import { htmlMediaPlayer, probeDuration } from './mediaPlayer';
 import {
   INITIAL_PLAYBACK,
@@ -30,9 +31,9 @@ const KEY_STEP_SECONDS = 5;
 
 function BarIconView({ icon }: { icon: BarIcon }) {
   if (icon === 'meter') return <LevelMeter />;
-  if (icon === 'done') return <ListeningIcon name="done" size={22} />;
-  if (icon === 'alert') return <ListeningIcon name="alert" size={22} />;
-  return <ListeningIcon name="headphones" size={22} />;
+  if (icon === 'done') return <Icon name="checkCircle" size={22} />;
+  if (icon === 'alert') return <Icon name="alertCircle" size={22} />;
+  return <Icon name="headphones" size={22} />;
 }
 
 export function ListeningBar({ session }: { session: ExamSession }) {
@@ -159,7 +160,7 @@ export function ListeningBar({ session }: { session: ExamSession }) {
             className="recording-button primary"
             onClick={() => controller.current?.play()}
           >
-            <ListeningIcon name="play" size={16} />
+            <Icon name="play" size={16} />
             {m.exam.audio.play}
           </button>
         ) : null}
@@ -169,7 +170,7 @@ export function ListeningBar({ session }: { session: ExamSession }) {
             className="recording-button"
             onClick={() => controller.current?.pause()}
           >
-            <ListeningIcon name="pause" size={16} />
+            <Icon name="pause" size={16} />
             {m.exam.audio.pause}
           </button>
         ) : null}
@@ -179,7 +180,7 @@ export function ListeningBar({ session }: { session: ExamSession }) {
             className="recording-button"
             onClick={() => controller.current?.replay()}
           >
-            <ListeningIcon name="replay" size={16} />
+            <Icon name="replay" size={16} />
             {m.exam.audio.replay}
           </button>
         ) : null}

@@ -1,10 +1,11 @@
 // The sound check offered before a Listening section starts: a sample to play, the volume bound to
 // the preference, and the tick without which the section cannot be started. The tick belongs to
 // the screen that shows the panel and is never stored.
+import { Icon } from '../../widgets/Icon';
 import { useEffect, useId, useRef, useState } from 'react';
 import { preferencesStore } from '../../i18n/apply';
 import { useMessages } from '../../i18n/useMessages';
-import { LevelMeter, ListeningIcon } from './ListeningIcon';
+import { LevelMeter } from './LevelMeter';
 import { SOUND_CHECK_SAMPLE, inMemoryCopy } from './media';
 import { VolumeSlider } from './VolumeSlider';
 import './listening.css';
@@ -62,7 +63,7 @@ export function SoundCheck({ heard, onHeardChange, sample = SOUND_CHECK_SAMPLE }
   return (
     <section className="sound-check" aria-labelledby={titleId}>
       <h2 id={titleId} className="sound-check-title">
-        <ListeningIcon name="headphones" />
+        <Icon name="headphones" />
         {m.sitting.soundTitle}
       </h2>
       <p className="sound-check-body">{m.sitting.soundBody}</p>
@@ -73,7 +74,7 @@ export function SoundCheck({ heard, onHeardChange, sample = SOUND_CHECK_SAMPLE }
           disabled={playing}
           onClick={() => void playSample()}
         >
-          {playing ? <LevelMeter small /> : <ListeningIcon name="play" size={16} />}
+          {playing ? <LevelMeter small /> : <Icon name="play" size={16} />}
           {playing ? m.sitting.soundPlaying : m.sitting.soundPlay}
         </button>
         <VolumeSlider />

@@ -1,16 +1,16 @@
 // The volume slider bound to the preference: the recording bar and the sound check both offer it,
 // and a change reaches whatever is playing at once through the preference.
+import { Icon } from '../../widgets/Icon';
 import { preferencesStore, updatePreferences } from '../../i18n/apply';
 import { useMessages } from '../../i18n/useMessages';
 import { useStoreSelect } from '../../state/useStore';
-import { ListeningIcon } from './ListeningIcon';
 
 export function VolumeSlider({ className = 'volume-slider' }: { className?: string }) {
   const { m } = useMessages();
   const volume = useStoreSelect(preferencesStore, (prefs) => prefs.volume);
   return (
     <label className={className} title={m.exam.volume}>
-      <ListeningIcon name={volume === 0 ? 'muted' : 'volume'} />
+      <Icon name={volume === 0 ? 'muted' : 'volume'} />
       <input
         type="range"
         min={0}

@@ -1,6 +1,6 @@
 // One gap of a completion question: a plain text field whose whole text is the answer, as typed.
+import { Icon } from '../../widgets/Icon';
 import { questionAnchor, setAnswer, setCurrentQuestion, toggleFlag } from '../session';
-import { ExamIcon } from '../ExamIcon';
 import { GAP_MAX_CHARS } from './answers';
 
 export interface GapFieldProps {
@@ -35,7 +35,7 @@ export function GapField({ number, value, flagged, inContext }: GapFieldProps) {
       {flagged ? (
         // A pointer shortcut only: keyboard users unflag with Alt+F or the navigator's button.
         <span className="gap-flag" aria-hidden="true" onClick={() => toggleFlag(number)}>
-          <ExamIcon name="flag" size={10} />
+          <Icon name="flag" size={10} />
         </span>
       ) : null}
     </span>

@@ -1,7 +1,7 @@
 // The number in its square and the flag button beside it. The button shows only while the
 // pointer is over the question, while it has focus, or while the question is flagged (CSS).
+import { Icon } from '../../widgets/Icon';
 import { useMessages } from '../../i18n/useMessages';
-import { ExamIcon } from '../ExamIcon';
 import { toggleFlag } from '../session';
 import { numberLabel } from './answers';
 
@@ -26,7 +26,7 @@ export function NumberBadge({ numbers, flagged }: NumberBadgeProps) {
         aria-pressed={flagged}
         onClick={() => toggleFlag(first)}
       >
-        <ExamIcon name="flag" size={14} />
+        <Icon name="flag" size={14} />
       </button>
     </span>
   );

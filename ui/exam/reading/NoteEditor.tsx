@@ -1,8 +1,8 @@
 // The small card in which a highlight's note is written, changed or the highlight removed.
+import { Icon } from '../../widgets/Icon';
 import { useEffect, useRef, useState, type CSSProperties, type Ref } from 'react';
 import { useMessages } from '../../i18n/useMessages';
 import { removeHighlight, updateHighlight } from '../session';
-import { ReadingIcon } from './ReadingIcon';
 
 export interface NoteTarget {
   /** Paragraph key of the highlight. */
@@ -71,7 +71,7 @@ export function NoteEditor({ target, onClose, ref }: NoteEditorProps) {
             onClose();
           }}
         >
-          <ReadingIcon name="remove" size={15} />
+          <Icon name="remove" size={15} />
           {m.exam.removeHighlight}
         </button>
         <button type="button" className="note-save" onClick={save}>

@@ -1,6 +1,7 @@
 // The left pane of a Reading section: the open passage with its lettered paragraphs, the
 // candidate's highlights and notes, the floating bar over a selection and the note editor. Every
 // change goes through the exam-wide highlight operations, so it is saved at once.
+import { Icon } from '../../widgets/Icon';
 import {
   memo,
   useCallback,
@@ -21,7 +22,6 @@ import { type ExamSession } from '../examState';
 import { PARAGRAPH_ATTR, currentRange, rangeSpans, type PaneParagraph } from './domSelection';
 import { NoteEditor, type NoteTarget } from './NoteEditor';
 import { PassageImage } from './PassageImage';
-import { ReadingIcon } from './ReadingIcon';
 import { paragraphKey, paragraphPieces, type Span } from './spans';
 import './reading.css';
 
@@ -92,7 +92,7 @@ const Paragraph = memo(function Paragraph({
               {piece.text}
               {piece.highlight.note ? (
                 <span className="passage-note-icon" role="img" aria-label={piece.highlight.note}>
-                  <ReadingIcon name="note" size={11} />
+                  <Icon name="note" size={11} />
                 </span>
               ) : null}
             </mark>
@@ -234,11 +234,11 @@ function PassageView({ session, block, work, passage: given }: PassagePaneProps)
             onMouseDown={(event) => event.preventDefault()}
           >
             <button type="button" onClick={() => highlight(false)}>
-              <ReadingIcon name="highlight" size={16} />
+              <Icon name="highlighter" size={16} />
               {m.exam.highlight}
             </button>
             <button type="button" onClick={() => highlight(true)}>
-              <ReadingIcon name="note" size={16} />
+              <Icon name="note" size={16} />
               {m.exam.note}
             </button>
           </div>

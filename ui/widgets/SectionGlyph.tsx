@@ -1,7 +1,7 @@
 // Every place that shows a section with an icon uses the same glyph and the section's colour.
 import type { SectionKey } from '../package/types';
-import { Icon } from '../widgets/Icon';
-import type { IconName } from '../widgets/icons';
+import { Icon } from './Icon';
+import type { IconName } from './icons';
 import './glyphs.css';
 
 export const SECTION_ICONS: Readonly<Record<SectionKey, IconName>> = {
