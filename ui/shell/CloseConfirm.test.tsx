@@ -2,7 +2,7 @@
 import { act } from 'react';
 import type { Root } from 'react-dom/client';
 import { describe, expect, test, vi } from 'vitest';
-import { installDomRoot } from '../widgets/testing/domRoot';
+import { activeText as active, installDomRoot, pressKey as key } from '../widgets/testing/domRoot';
 import { CloseConfirm } from './CloseConfirm';
 import { uiFlagsStore } from './state';
 
@@ -12,14 +12,6 @@ installDomRoot((h, r) => {
   host = h;
   root = r;
 });
-
-const key = (target: Element, init: KeyboardEventInit) =>
-  act(() => {
-    target.dispatchEvent(
-      new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }),
-    );
-  });
-const active = () => (document.activeElement as HTMLElement | null)?.textContent ?? null;
 
 describe('close confirmation', () => {
   const buttonNamed = (text: string) =>

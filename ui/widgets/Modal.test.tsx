@@ -3,7 +3,7 @@ import { act, useState } from 'react';
 import type { Root } from 'react-dom/client';
 import { describe, expect, test } from 'vitest';
 import { Modal } from './Modal';
-import { installDomRoot } from './testing/domRoot';
+import { activeText as active, installDomRoot, pressKey as key } from './testing/domRoot';
 
 let host: HTMLDivElement;
 let root: Root;
@@ -11,14 +11,6 @@ installDomRoot((h, r) => {
   host = h;
   root = r;
 });
-
-const key = (target: Element, init: KeyboardEventInit) =>
-  act(() => {
-    target.dispatchEvent(
-      new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }),
-    );
-  });
-const active = () => (document.activeElement as HTMLElement | null)?.textContent ?? null;
 
 function Opener({ autofocus, dismissable }: { autofocus: boolean; dismissable: boolean }) {
   const [open, setOpen] = useState(false);

@@ -26,3 +26,17 @@ export function installDomRoot(use: (host: HTMLDivElement, root: Root) => void):
     host.remove();
   });
 }
+
+/** A keydown on `target`, bubbling and cancelable, inside `act`. */
+export function pressKey(target: Element, init: KeyboardEventInit): void {
+  act(() => {
+    target.dispatchEvent(
+      new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }),
+    );
+  });
+}
+
+/** The text of the focused element, or null when nothing is focused. */
+export function activeText(): string | null {
+  return (document.activeElement as HTMLElement | null)?.textContent ?? null;
+}
