@@ -6,7 +6,7 @@ describe('a close request', () => {
     ['without a guard', null, true, ['save', 'destroy']],
     ['with a guard that allows it', (): boolean => true, true, ['save', 'destroy']],
     ['with a guard that holds it', (): boolean => false, true, ['blocked']],
-    ['when the last write fails', null, false, ['save', 'destroy']],
+    ['when the last write fails', null, false, ['save', 'unsaved']],
   ] as const)('%s', async (_name, guard, saves, expected) => {
     const steps: string[] = [];
     await handleCloseRequest({
@@ -16,6 +16,7 @@ describe('a close request', () => {
         if (!saves) throw 'library_too_large';
       },
       onBlocked: () => steps.push('blocked'),
+      onUnsaved: () => steps.push('unsaved'),
       destroy: () => steps.push('destroy'),
     });
     expect(steps).toEqual(expected);
@@ -28,6 +29,7 @@ describe('a close request', () => {
       guard: () => null,
       onClose: () => new Promise<void>((resolve) => (finish = resolve)),
       onBlocked: () => steps.push('blocked'),
+      onUnsaved: () => steps.push('unsaved'),
       destroy: () => steps.push('destroy'),
     });
     await Promise.resolve();

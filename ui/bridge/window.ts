@@ -12,7 +12,15 @@ export interface WindowControls {
   close(): void;
   setFullscreen(on: boolean): void;
   guardClose(guard: CloseGuard | null): void;
-  onCloseRequested(onClose: () => Promise<void>, onBlocked: () => void): void;
+  /**
+   * `onClose` writes the library; when it fails, `onUnsaved` asks the candidate instead of
+   * closing, since the newest work would be lost.
+   */
+  onCloseRequested(
+    onClose: () => Promise<void>,
+    onBlocked: () => void,
+    onUnsaved: () => void,
+  ): void;
   /** Closes at once, without a close request. */
   destroy(): void;
   startDrag(): void;
@@ -28,10 +36,14 @@ export interface CloseRequestSteps {
   readonly guard: () => CloseGuard | null;
   readonly onClose: () => Promise<void>;
   readonly onBlocked: () => void;
+  readonly onUnsaved: () => void;
   readonly destroy: () => void;
 }
 
-/** What a close request does: held by a guard that says no, otherwise save and close. */
+/**
+ * What a close request does: held by a guard that says no; otherwise save, then close, or ask
+ * first when the save failed (closing then would lose the newest work).
+ */
 export async function handleCloseRequest(steps: CloseRequestSteps): Promise<void> {
   const guard = steps.guard();
   if (guard && !guard()) {
@@ -41,7 +53,8 @@ export async function handleCloseRequest(steps: CloseRequestSteps): Promise<void
   try {
     await steps.onClose();
   } catch {
-    // A failed last write must not keep the window open.
+    steps.onUnsaved();
+    return;
   }
   steps.destroy();
 }
@@ -85,9 +98,9 @@ export function createWindowControls(withHost: boolean): WindowControls {
     guardClose: (next) => {
       guard = next;
     },
-    onCloseRequested: (onClose, onBlocked) => {
+    onCloseRequested: (onClose, onBlocked, onUnsaved) => {
       window.__kestrelonCloseRequested = () =>
-        handleCloseRequest({ guard: () => guard, onClose, onBlocked, destroy });
+        handleCloseRequest({ guard: () => guard, onClose, onBlocked, onUnsaved, destroy });
     },
     destroy,
     startDrag: () => command('window_start_drag'),

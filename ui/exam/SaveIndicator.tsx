@@ -1,23 +1,29 @@
-// Whether the answers are safe: always "saved on this computer" in practice; a room follows its
-// upload queue.
+// Whether the answers are safe: a room follows its upload queue; practice work is saved on this
+// computer unless writing the library failed, which is shown until a write lands again.
 import { Icon } from '../widgets/Icon';
 import type { IconName } from '../widgets/icons';
 import { useMessages } from '../i18n/useMessages';
-import { syncStatusStore, type SyncStatus } from './examState';
+import { saveStateStore } from '../library/store';
+import { examSessionStore, syncStatusStore } from './examState';
 import { useStoreSelect } from '../state/useStore';
+import { shownSyncState, type ShownSyncState } from './syncState';
 import './status.css';
 
-const ICONS: Record<SyncStatus['state'], IconName> = {
+const ICONS: Record<ShownSyncState, IconName> = {
   local: 'checkCircle',
   saving: 'saving',
   saved: 'checkCircle',
   offline: 'offline',
   closed: 'closed',
+  failed: 'alertCircle',
 };
 
 export function SaveIndicator() {
   const { m } = useMessages();
-  const state = useStoreSelect(syncStatusStore, (status) => status.state);
+  const kind = useStoreSelect(examSessionStore, (session) => session?.kind ?? 'practice');
+  const sync = useStoreSelect(syncStatusStore, (status) => status.state);
+  const save = useStoreSelect(saveStateStore, (state) => state);
+  const state = shownSyncState(kind, sync, save);
   const text = m.exam.sync[state];
   return (
     <div className={`save-indicator state-${state}`} title={text}>

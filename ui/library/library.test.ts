@@ -1,6 +1,12 @@
 import { describe, expect, test, vi } from 'vitest';
 import { heldBridge, manualScheduler, practice, roomRecord, settle } from './fixtures';
-import { createLibrary, SAVE_DELAY_MS, type LibraryBridge } from './library';
+import {
+  createLibrary,
+  SAVE_DELAY_MS,
+  saveRetryDelay,
+  workUnsaved,
+  type LibraryBridge,
+} from './library';
 import type { SaveState } from './types';
 
 function setup(stored: string | null = null) {
@@ -187,6 +193,64 @@ describe('saveLibraryNow', () => {
     await expect(lib.saveLibraryNow()).rejects.toThrow('channel closed');
     expect(lib.saveState.get().state).toBe('error');
     expect(log).toHaveBeenCalledWith('Saving failed', expect.any(Error));
+  });
+});
+
+describe('retrying after a failed write', () => {
+  test.each([
+    [1, 1000],
+    [2, 2000],
+    [3, 4000],
+    [5, 16_000],
+    [6, 30_000],
+    [40, 30_000],
+    [0, 1000],
+  ])('after %i failures in a row the next try waits %i ms', (failures, ms) => {
+    expect(saveRetryDelay(failures)).toBe(ms);
+  });
+
+  test('a failing write is tried again on its own, with growing waits, until it lands', async () => {
+    const { lib, host, scheduler, states } = await loaded();
+    lib.upsertPractice(practice({ id: 'a1' }));
+    scheduler.advance(SAVE_DELAY_MS);
+    await settle();
+    host.finish('disk full');
+    await settle();
+    expect(workUnsaved(lib.saveState.get())).toBe(true);
+    scheduler.advance(999);
+    await settle();
+    expect(host.writes).toHaveLength(1);
+    scheduler.advance(1);
+    await settle();
+    expect(host.writes).toHaveLength(2);
+    expect(lib.saveState.get()).toMatchObject({ state: 'saving', failedWrites: 1 });
+    host.finish('disk full');
+    await settle();
+    scheduler.advance(1999);
+    await settle();
+    expect(host.writes).toHaveLength(2);
+    // The candidate types meanwhile: the newest text goes out at the usual delay.
+    lib.upsertPractice(practice({ id: 'a2' }));
+    scheduler.advance(SAVE_DELAY_MS);
+    await settle();
+    expect(host.writes).toHaveLength(3);
+    expect(ids(host.writes[2])).toEqual(expect.arrayContaining(['a1', 'a2']));
+    host.finish();
+    await settle();
+    expect(workUnsaved(lib.saveState.get())).toBe(false);
+    expect(states.at(-1)).toEqual({ state: 'saved', at: scheduler.now() });
+    scheduler.advance(60_000);
+    await settle();
+    expect(host.writes).toHaveLength(3);
+  });
+
+  test('a file that could not be read is not retried over: nothing was written', async () => {
+    const { lib, host, scheduler } = await loaded('{not json');
+    expect(lib.saveState.get().state).toBe('error');
+    expect(workUnsaved(lib.saveState.get())).toBe(false);
+    scheduler.advance(120_000);
+    await settle();
+    expect(host.writes).toHaveLength(0);
   });
 });
 

@@ -30,6 +30,19 @@ import { libraryText, sameLibraryText, type LibraryText } from './serialise';
 import type { Library, PracticeAttempt, RoomRecord, SaveState, SectionWork } from './types';
 
 export const SAVE_DELAY_MS = 450;
+const FIRST_RETRY_MS = 1000;
+const LONGEST_RETRY_MS = 30_000;
+
+/** The wait before the next try after `failedWrites` failed writes in a row: 1 s, doubling, 30 s at most. */
+export function saveRetryDelay(failedWrites: number): number {
+  const doublings = Math.max(0, Math.min(failedWrites - 1, 16));
+  return Math.min(LONGEST_RETRY_MS, FIRST_RETRY_MS * 2 ** doublings);
+}
+
+/** Whether the newest work may be missing from the file: the last write failed. */
+export function workUnsaved(state: SaveState): boolean {
+  return (state.failedWrites ?? 0) > 0;
+}
 
 /** The part of the host bridge the library needs. */
 export interface LibraryBridge {
@@ -96,16 +109,31 @@ export function createLibrary(options: LibraryOptions = {}): LibraryService {
     if (!host) return;
     const current = libraryText(library.get());
     if (sameLibraryText(current, lastWritten)) return;
-    saveState.set({ state: 'saving', at: scheduler.now() });
+    const failedWrites = saveState.get().failedWrites ?? 0;
+    saveState.set({ state: 'saving', at: scheduler.now(), ...failures(failedWrites) });
     try {
       await host.saveLibrary(current.text, current.body);
     } catch (error) {
       log('Saving failed', error);
-      saveState.set({ state: 'error', at: scheduler.now() });
+      saveState.set({ state: 'error', at: scheduler.now(), failedWrites: failedWrites + 1 });
+      retryLater(failedWrites + 1);
       throw error;
     }
     lastWritten = current;
     saveState.set({ state: 'saved', at: scheduler.now() });
+  }
+
+  const failures = (n: number): Pick<SaveState, 'failedWrites'> =>
+    n > 0 ? { failedWrites: n } : {};
+
+  // While writes keep failing (a full disk, a read-only file) the library is written again after
+  // a growing wait, not only on the next change; a change meanwhile saves at its usual delay.
+  function retryLater(failedWrites: number): void {
+    if (cancelTimer) return;
+    cancelTimer = scheduler.after(saveRetryDelay(failedWrites), () => {
+      cancelTimer = null;
+      saveLibraryNow().catch(() => undefined);
+    });
   }
 
   function saveLibraryNow(): Promise<void> {

@@ -111,6 +111,11 @@ export interface LibraryDocument extends Library {
 export interface SaveState {
   state: 'idle' | 'saving' | 'saved' | 'error';
   at: Millis;
+  /**
+   * Writes that have failed in a row since the last one that landed; kept while a retry runs, so
+   * that the newest work counts as unsaved until a write succeeds. A failed read is not counted.
+   */
+  failedWrites?: number;
 }
 
 export interface SectionSummary {

@@ -1,5 +1,6 @@
 import { Suspense } from 'react';
 import { CloseConfirm } from './CloseConfirm';
+import { SaveFailedNotice } from './SaveFailedNotice';
 import { isWholeWindow, routeStore } from '../state/route';
 import { screens } from './screens';
 import { Sidebar } from './Sidebar';
@@ -23,12 +24,16 @@ export function App({ closeAnyway }: AppProps) {
   return (
     <>
       {isWholeWindow(screen) ? (
-        <div className="whole-window">{content}</div>
+        <div className="whole-window">
+          {screen === 'exam' ? null : <SaveFailedNotice floating />}
+          {content}
+        </div>
       ) : (
         <div className="shell">
           <Sidebar />
           <div className="shell-main">
             <TopBar />
+            <SaveFailedNotice />
             <main className="page" key={screen}>
               {content}
             </main>

@@ -4,7 +4,7 @@ import type { Root } from 'react-dom/client';
 import { describe, expect, test, vi } from 'vitest';
 import { activeText as active, installDomRoot, pressKey as key } from '../widgets/testing/domRoot';
 import { CloseConfirm } from './CloseConfirm';
-import { uiFlagsStore } from './state';
+import { setUiFlags, uiFlagsStore } from './state';
 
 let host: HTMLDivElement;
 let root: Root;
@@ -20,7 +20,7 @@ describe('close confirmation', () => {
   test('shows only while confirmClose is set, with "Stay in the test" focused', () => {
     act(() => root.render(<CloseConfirm closeAnyway={() => undefined} />));
     expect(host.querySelector('[role="dialog"]')).toBeNull();
-    act(() => uiFlagsStore.set({ confirmClose: true }));
+    act(() => setUiFlags({ confirmClose: true }));
     expect(host.querySelector('h2')?.textContent).toBe('The test is still running');
     expect(active()).toBe('Stay in the test');
     expect((host.querySelector('.modal') as HTMLElement).style.width).toBe('460px');
@@ -32,7 +32,7 @@ describe('close confirmation', () => {
   ])('%s clears the flag and keeps the window', (_name, stay) => {
     const closeAnyway = vi.fn();
     act(() => root.render(<CloseConfirm closeAnyway={closeAnyway} />));
-    act(() => uiFlagsStore.set({ confirmClose: true }));
+    act(() => setUiFlags({ confirmClose: true }));
     stay();
     expect(uiFlagsStore.get().confirmClose).toBe(false);
     expect(closeAnyway).not.toHaveBeenCalled();
@@ -41,8 +41,22 @@ describe('close confirmation', () => {
   test('"Close the app" closes', () => {
     const closeAnyway = vi.fn();
     act(() => root.render(<CloseConfirm closeAnyway={closeAnyway} />));
-    act(() => uiFlagsStore.set({ confirmClose: true }));
+    act(() => setUiFlags({ confirmClose: true }));
     act(() => buttonNamed('Close the app').click());
+    expect(closeAnyway).toHaveBeenCalledOnce();
+  });
+
+  test('after a failed save it says the newest work is not saved, and either answer clears it', () => {
+    const closeAnyway = vi.fn();
+    act(() => root.render(<CloseConfirm closeAnyway={closeAnyway} />));
+    act(() => setUiFlags({ closeUnsaved: true }));
+    expect(host.querySelector('h2')?.textContent).toBe('Your newest work is not saved');
+    expect(active()).toBe('Stay in the app');
+    act(() => buttonNamed('Stay in the app').click());
+    expect(uiFlagsStore.get().closeUnsaved).toBe(false);
+    expect(host.querySelector('[role="dialog"]')).toBeNull();
+    act(() => setUiFlags({ closeUnsaved: true }));
+    act(() => buttonNamed('Close without saving').click());
     expect(closeAnyway).toHaveBeenCalledOnce();
   });
 });

@@ -1,4 +1,5 @@
-// Shown when the window is asked to close while a room section holds the close guard.
+// Shown when the window is asked to close while a room section holds the close guard, or when
+// the save before closing failed and closing would lose the newest work.
 import { useMessages } from '../i18n/useMessages';
 import { useStoreSelect } from '../state/useStore';
 import { Modal } from '../widgets/Modal';
@@ -11,26 +12,40 @@ export interface CloseConfirmProps {
 
 export function CloseConfirm({ closeAnyway }: CloseConfirmProps) {
   const { m } = useMessages();
-  const showing = useStoreSelect(uiFlagsStore, (flags) => flags.confirmClose);
-  if (!showing) return null;
-  const stay = (): void => setUiFlags({ confirmClose: false });
+  const running = useStoreSelect(uiFlagsStore, (flags) => flags.confirmClose);
+  const unsaved = useStoreSelect(uiFlagsStore, (flags) => flags.closeUnsaved);
+  if (!running && !unsaved) return null;
+  const stay = (): void => setUiFlags({ confirmClose: false, closeUnsaved: false });
+  const texts = unsaved
+    ? {
+        title: m.saving.closeTitle,
+        body: m.saving.closeBody,
+        stay: m.saving.stay,
+        close: m.saving.closeAnyway,
+      }
+    : {
+        title: m.exam.confirmCloseTitle,
+        body: m.exam.confirmCloseBody,
+        stay: m.exam.stay,
+        close: m.exam.closeAnyway,
+      };
   return (
     <Modal
-      title={m.exam.confirmCloseTitle}
+      title={texts.title}
       width={460}
       onClose={stay}
       actions={
         <>
           <button type="button" className="button" onClick={closeAnyway}>
-            {m.exam.closeAnyway}
+            {texts.close}
           </button>
           <button type="button" className="button primary" data-autofocus onClick={stay}>
-            {m.exam.stay}
+            {texts.stay}
           </button>
         </>
       }
     >
-      <p>{m.exam.confirmCloseBody}</p>
+      <p>{texts.body}</p>
     </Modal>
   );
 }

@@ -69,7 +69,11 @@ export async function boot(container: HTMLElement): Promise<void> {
   performance.mark('ielts:interactive');
   endSplash();
 
-  windowControls.onCloseRequested(saveLibraryNow, () => setUiFlags({ confirmClose: true }));
+  windowControls.onCloseRequested(
+    saveLibraryNow,
+    () => setUiFlags({ confirmClose: true }),
+    () => setUiFlags({ closeUnsaved: true }),
+  );
   window.addEventListener('pagehide', () => void saveQuietly());
   whenIdle(prefetchUrgentScreens);
 }

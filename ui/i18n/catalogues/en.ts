@@ -323,6 +323,7 @@ export const en = {
       saved: 'Saved',
       offline: 'No connection — your answers are kept on this computer',
       closed: 'Your centre has closed this section',
+      failed: 'Not saved — this computer refused the write; trying again',
     },
     audio: {
       playing: 'Part {n} is playing',
@@ -518,6 +519,18 @@ export const en = {
     disclaimer:
       'Kestrelon IELTS is an independent practice application. IELTS is a registered trademark of the British Council, IDP Education and Cambridge University Press & Assessment, who do not endorse this application. Bands from practice tests are estimates, not official results.',
     website: 'Visit our website',
+  },
+  saving: {
+    notice: 'Your newest work is not saved on this computer',
+    noticeBody:
+      'Writing the record failed: the disk may be full or the data folder read-only. Free some disk space or check the data folder; saving is tried again on its own.',
+    openFolder: 'Open the data folder',
+    retry: 'Try again now',
+    closeTitle: 'Your newest work is not saved',
+    closeBody:
+      'The last save on this computer failed, so closing now loses your newest work. Stay, free some disk space and let the app save it, or close anyway.',
+    stay: 'Stay in the app',
+    closeAnyway: 'Close without saving',
   },
   errors: {
     rate_limited: 'Too many attempts. Wait a minute and try again.',

@@ -307,6 +307,7 @@ export const uz: Catalogue = {
       saved: 'Saqlandi',
       offline: 'Aloqa yoʻq — javoblaringiz shu kompyuterda saqlanadi',
       closed: 'Markazingiz bu boʻlimni yopdi',
+      failed: 'Saqlanmadi — kompyuter yozishni rad etdi; qayta urinilmoqda',
     },
     audio: {
       playing: '{n}-qism eshittirilmoqda',
@@ -502,6 +503,18 @@ export const uz: Catalogue = {
     disclaimer:
       'Kestrelon IELTS — imtihonga tayyorlanish uchun mustaqil dastur. IELTS — British Council, IDP Education va Cambridge University Press & Assessment tashkilotlarining roʻyxatdan oʻtgan savdo belgisi; ular bu dasturni tasdiqlamagan. Mashq testlaridagi ballar taxminiy baho, rasmiy natija emas.',
     website: 'Veb-saytimiz',
+  },
+  saving: {
+    notice: 'Soʻnggi ishingiz shu kompyuterda saqlanmadi',
+    noticeBody:
+      'Ma’lumotlarni yozib boʻlmadi: disk toʻlgan yoki ma’lumotlar papkasi faqat oʻqish uchun boʻlishi mumkin. Diskda joy boʻshating yoki ma’lumotlar papkasini tekshiring; saqlash oʻz-oʻzidan qayta urinib koʻriladi.',
+    openFolder: 'Ma’lumotlar papkasini ochish',
+    retry: 'Hozir qayta urinish',
+    closeTitle: 'Soʻnggi ishingiz saqlanmadi',
+    closeBody:
+      'Shu kompyuterdagi oxirgi saqlash muvaffaqiyatsiz boʻldi, hozir yopsangiz soʻnggi ishingiz yoʻqoladi. Qoling, diskda joy boʻshating va ilova uni saqlab olsin — yoki baribir yoping.',
+    stay: 'Ilovada qolish',
+    closeAnyway: 'Saqlamasdan yopish',
   },
   errors: {
     rate_limited: 'Urinishlar juda koʻp. Bir daqiqa kutib, qayta urinib koʻring.',
