@@ -16,7 +16,7 @@ import {
   type WarningThreshold,
 } from './clock';
 import type { ClockProps } from './parts';
-import { examViewStore, updateView } from './session';
+import { examViewStore, handInSection, updateView } from './session';
 import './status.css';
 
 // `openExam` hands over a new session record each time a section is opened, even the same one
@@ -119,6 +119,7 @@ function SectionClock({ session }: ClockProps) {
 
 function TimeUpNotice() {
   const { m } = useMessages();
+  const failed = useStoreSelect(examViewStore, (view) => view.handInFailed && !view.handingIn);
   return (
     <div className="exam-time-up">
       <div className="exam-time-up-card" role="alert" aria-live="assertive">
@@ -126,7 +127,20 @@ function TimeUpNotice() {
           <Icon name="hourglass" size={34} strokeWidth={1.9} />
         </span>
         <p>{m.exam.timeUp}</p>
-        <span className="spinner" />
+        {failed ? (
+          <>
+            <p className="exam-time-up-failed">{m.exam.handInFailed}</p>
+            <button
+              type="button"
+              className="button primary"
+              onClick={() => void handInSection('time_up').catch(() => undefined)}
+            >
+              {m.exam.tryAgain}
+            </button>
+          </>
+        ) : (
+          <span className="spinner" />
+        )}
       </div>
     </div>
   );

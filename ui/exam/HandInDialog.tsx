@@ -1,5 +1,6 @@
 // The confirmation before a section is handed in. Once confirmed it cannot be dismissed and stays
-// in its running state until the controller navigates away, even if a request has to be retried.
+// in its running state while the hand-in runs, even if a request has to be retried; a hand-in
+// that failed and left the section open says so and can be tried again.
 import { useState } from 'react';
 import { useMessages } from '../i18n/useMessages';
 import { Icon } from '../widgets/Icon';
@@ -13,8 +14,9 @@ import './status.css';
 export function HandInDialog({ session, work }: HandInDialogProps) {
   const { m, fmt, plural } = useMessages();
   const handingIn = useStoreSelect(examViewStore, (view) => view.handingIn);
+  const failed = useStoreSelect(examViewStore, (view) => view.handInFailed);
   const [confirmed, setConfirmed] = useState(false);
-  const running = confirmed || handingIn;
+  const running = handingIn || (confirmed && !failed);
   const section = m.sections[session.section].name;
   const unanswered =
     session.section === 'writing'
@@ -30,7 +32,8 @@ export function HandInDialog({ session, work }: HandInDialogProps) {
     // The buttons are about to be disabled; the dialog itself keeps the focus meanwhile.
     event.currentTarget.closest<HTMLElement>('[role="dialog"]')?.focus();
     setConfirmed(true);
-    void handInSection('student');
+    // A failure is shown through the view's `handInFailed`.
+    handInSection('student').catch(() => undefined);
   };
 
   return (
@@ -68,6 +71,12 @@ export function HandInDialog({ session, work }: HandInDialogProps) {
       }
     >
       <p>{fmt(m.exam.handInConfirm, { section })}</p>
+      {failed && !running ? (
+        <p className="hand-in-failed" role="alert">
+          <Icon name="alertCircle" size={17} />
+          <span>{m.exam.handInFailed}</span>
+        </p>
+      ) : null}
       {unanswered > 0 ? (
         <p className="hand-in-unanswered">
           <Icon name="alertCircle" size={17} />

@@ -33,6 +33,8 @@ export interface ExamView {
   readonly clockHidden: boolean;
   /** True while `submit` of the controller runs. */
   readonly handingIn: boolean;
+  /** The last hand-in failed and the section is still open: the candidate may try again. */
+  readonly handInFailed: boolean;
   /** Bumped by `goToQuestion`; the screen scrolls to and focuses `current` after each bump. */
   readonly focusTick: number;
 }
@@ -45,6 +47,7 @@ export const INITIAL_VIEW: ExamView = {
   timeUp: false,
   clockHidden: false,
   handingIn: false,
+  handInFailed: false,
   focusTick: 0,
 };
 
@@ -187,7 +190,10 @@ function watchDeadline(session: ExamSession): void {
     if (remaining === null) return;
     if (isTimeUp(remaining)) {
       updateView({ timeUp: true, review: false, handIn: false });
-      cancel = scheduler.after(TIME_UP_DELAY_MS, () => void handInSection('time_up'));
+      // A failure shows on the notice, which offers to try again.
+      cancel = scheduler.after(TIME_UP_DELAY_MS, () => {
+        handInSection('time_up').catch(() => undefined);
+      });
     } else {
       cancel = scheduler.after(TICK_MS, check);
     }
@@ -212,7 +218,15 @@ export function openExam(
   sectionWorkStore.set(restoredWork(saved));
   syncStatusStore.set({ state: session.kind === 'room' ? 'saved' : 'local', at: now });
   if (!sameSession(previous, session)) examViewStore.set(INITIAL_VIEW);
-  else updateView({ handingIn: false, handIn: false, timeUp: false, review: false });
+  else {
+    updateView({
+      handingIn: false,
+      handInFailed: false,
+      handIn: false,
+      timeUp: false,
+      review: false,
+    });
+  }
   examSessionStore.set(session);
   watchDeadline(session);
   navigate({ screen: 'exam' });
@@ -272,14 +286,18 @@ export async function handInSection(reason: SubmitReason): Promise<void> {
   if (handing || !controller) return;
   handing = true;
   const running = controller;
-  updateView({ handingIn: true });
+  updateView({ handingIn: true, handInFailed: false });
+  let failed = false;
   try {
     await running.submit(reason);
+  } catch (error) {
+    failed = true;
+    throw error;
   } finally {
     // A failed hand-in may be tried again; a successful one has normally closed the exam.
     if (controller === running) {
       handing = false;
-      updateView({ handingIn: false });
+      updateView({ handingIn: false, handInFailed: failed });
     }
   }
 }

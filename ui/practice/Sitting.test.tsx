@@ -10,6 +10,7 @@ import { libraryStore, upsertPractice } from '../library/store';
 import type { PracticeAttempt, SectionClock } from '../library/types';
 import { mediaProgressStore } from '../exam/examState';
 import { routeStore } from '../state/route';
+import { practiceTest } from './builtin/catalogue';
 import Sitting from './Sitting';
 
 let host: HTMLDivElement;
@@ -75,6 +76,21 @@ describe('sitting screen for practice', () => {
     expect(host.querySelector('[aria-current="step"]')?.getAttribute('data-section')).toBe(
       'listening',
     );
+  });
+
+  test('a Start that fails says so and gives the button back', async () => {
+    const entry = practiceTest('academic-1');
+    if (!entry) throw new Error('the built-in test is missing');
+    const load = vi.spyOn(entry, 'load').mockRejectedValueOnce(new Error('chunk failed'));
+    show({ clocks: { listening: begun } });
+    await act(async () => {
+      button('Continue Listening')?.click();
+      await Promise.resolve();
+    });
+    expect(load).toHaveBeenCalledOnce();
+    expect(host.querySelector('[role="alert"]')?.textContent).toBe(en.sitting.startFailed);
+    expect(button('Continue Listening')?.disabled).toBe(false);
+    load.mockRestore();
   });
 
   test('after Listening: Reading next, a Writing step never counts answers, whole hand-in offered', () => {

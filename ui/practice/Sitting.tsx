@@ -193,6 +193,7 @@ interface NextSectionProps {
 function NextSection({ attempt, row, position, total, anyHandedIn }: NextSectionProps) {
   const { m, fmt, plural } = useMessages();
   const [starting, setStarting] = useState(false);
+  const [failure, setFailure] = useState<'start' | 'handIn' | null>(null);
   const [heard, setHeard] = useState(false);
   const [confirming, setConfirming] = useState(false);
   const mounted = useRef(true);
@@ -213,8 +214,11 @@ function NextSection({ attempt, row, position, total, anyHandedIn }: NextSection
 
   const start = async (): Promise<void> => {
     setStarting(true);
+    setFailure(null);
     try {
       await startPracticeSection(attempt.id, section);
+    } catch {
+      if (mounted.current) setFailure('start');
     } finally {
       // On success the exam screen has replaced this one; otherwise the button comes back.
       if (mounted.current) setStarting(false);
@@ -223,7 +227,10 @@ function NextSection({ attempt, row, position, total, anyHandedIn }: NextSection
 
   const handInAll = (): void => {
     setConfirming(false);
-    void handInPracticeTest(attempt.id);
+    setFailure(null);
+    handInPracticeTest(attempt.id).catch(() => {
+      if (mounted.current) setFailure('handIn');
+    });
   };
 
   return (
@@ -245,6 +252,12 @@ function NextSection({ attempt, row, position, total, anyHandedIn }: NextSection
         <span>{m.sitting.rulesPractice}</span>
       </p>
       {soundCheck ? <SoundCheck heard={heard} onHeardChange={setHeard} /> : null}
+      {failure ? (
+        <p className="sitting-failed" role="alert">
+          <Icon name="alertCircle" size={16} />
+          <span>{failure === 'start' ? m.sitting.startFailed : m.exam.handInFailed}</span>
+        </p>
+      ) : null}
       <div className="sitting-actions">
         <button
           type="button"

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { practiceTest } from './builtin/catalogue';
 import { answerKey } from '../package/answerKey';
 import { type SectionKey } from '../package/types';
-import { closeExam, handInSection, leaveSection, setAnswer } from '../exam/session';
+import { closeExam, examViewStore, handInSection, leaveSection, setAnswer } from '../exam/session';
 import { examSessionStore } from '../exam/examState';
 import { preferencesStore } from '../i18n/apply';
 import { DEFAULT_PREFERENCES } from '../i18n/preferences';
@@ -12,6 +12,7 @@ import { routeStore } from '../state/route';
 import {
   createPracticeAttempt,
   handInPracticeSection,
+  PracticeUnavailable,
   handInPracticeTest,
   startPracticeSection,
 } from './practice';
@@ -175,10 +176,10 @@ describe('starting a section', () => {
       },
       'reading',
     ],
-  ])('%s does nothing', async (_, id, section) => {
+  ])('%s is refused and changes nothing', async (_, id, section) => {
     const target = id();
     const before = libraryStore.get();
-    await startPracticeSection(target, section);
+    await expect(startPracticeSection(target, section)).rejects.toThrow(PracticeUnavailable);
     expect(examSessionStore.get()).toBeNull();
     expect(libraryStore.get()).toBe(before);
     expect(routeStore.get()).toEqual({ screen: 'home' });
@@ -235,14 +236,30 @@ describe('handing in', () => {
     expect(routeStore.get()).toEqual({ screen: 'results', kind: 'practice', id: attempt.id });
   });
 
-  test('handing in a missing attempt, or one whose test is gone, does nothing', async () => {
+  test('handing in a missing attempt, or one whose test is gone, is refused and changes nothing', async () => {
     const attempt = create(['reading']);
     updatePractice(attempt.id, (a) => ({ ...a, testId: 'gone' }));
     const before = libraryStore.get();
-    await handInPracticeSection('no-such-id', 'reading');
-    await handInPracticeSection(attempt.id, 'reading');
-    await handInPracticeTest(attempt.id);
+    await expect(handInPracticeSection('no-such-id', 'reading')).rejects.toThrow(
+      PracticeUnavailable,
+    );
+    await expect(handInPracticeSection(attempt.id, 'reading')).rejects.toThrow(PracticeUnavailable);
+    await expect(handInPracticeTest(attempt.id)).rejects.toThrow(PracticeUnavailable);
     expect(libraryStore.get()).toBe(before);
     expect(routeStore.get()).toEqual({ screen: 'home' });
+  });
+
+  test('a hand-in that fails leaves the section open, says so, and can be tried again', async () => {
+    const attempt = create(['reading']);
+    await startPracticeSection(attempt.id, 'reading');
+    const testId = attempt.testId;
+    updatePractice(attempt.id, (a) => ({ ...a, testId: 'gone' }));
+    await expect(handInSection('time_up')).rejects.toThrow(PracticeUnavailable);
+    expect(examViewStore.get()).toMatchObject({ handingIn: false, handInFailed: true });
+    expect(examSessionStore.get()?.id).toBe(attempt.id);
+    updatePractice(attempt.id, (a) => ({ ...a, testId }));
+    await handInSection('time_up');
+    expect(findPractice(attempt.id)?.status).toBe('submitted');
+    expect(examViewStore.get().handInFailed).toBe(false);
   });
 });

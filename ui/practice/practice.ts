@@ -94,14 +94,25 @@ function repairFor(entry: PracticeTestEntry): (name: string, failed: string) => 
       : Promise.resolve(entry.media(name));
 }
 
-/** Opens the section in the exam player; a missing attempt, test or section does nothing. */
+/** Why a section could not be opened or handed in; its work stays where it is. */
+export class PracticeUnavailable extends Error {
+  constructor(what: string) {
+    super(`practice_unavailable: ${what}`);
+    this.name = 'PracticeUnavailable';
+  }
+}
+
+/**
+ * Opens the section in the exam player. A missing attempt, test or section, or a test that fails
+ * to load, rejects, so that the sitting screen can say so and offer the button again.
+ */
 export async function startPracticeSection(id: string, section: SectionKey): Promise<void> {
   const found = findPractice(id);
   const entry = found ? practiceTest(found.testId) : undefined;
-  if (!found || !entry) return;
+  if (!found || !entry) throw new PracticeUnavailable('attempt or test');
   const pack = await entry.load();
   const content = pack[section];
-  if (!content) return;
+  if (!content) throw new PracticeUnavailable(`section ${section}`);
 
   // Made once, at the first opening: a reopened section keeps the deadline it got then.
   if (!findPractice(id)?.clocks[section]) {
@@ -117,7 +128,7 @@ export async function startPracticeSection(id: string, section: SectionKey): Pro
   // Re-read after the waits: the attempt may have been deleted meanwhile.
   const attempt = findPractice(id);
   const clock = attempt?.clocks[section];
-  if (!attempt || !clock) return;
+  if (!attempt || !clock) throw new PracticeUnavailable('attempt');
   const relaxed = attempt.conditions === 'relaxed';
   const session: ExamSession = {
     kind: 'practice',
@@ -147,13 +158,17 @@ export async function startPracticeSection(id: string, section: SectionKey): Pro
   openExam(session, attempt.work[section] ?? null, controller);
 }
 
-/** Marks and closes the section in one library change, then moves on to the sitting or results. */
+/**
+ * Marks and closes the section in one library change, then moves on to the sitting or results.
+ * When that cannot be done (the attempt or its test gone, the test failing to load) it rejects
+ * and the section stays open, so the candidate sees the failure and may try again.
+ */
 export async function handInPracticeSection(id: string, section: SectionKey): Promise<void> {
   const found = findPractice(id);
   const entry = found ? practiceTest(found.testId) : undefined;
-  if (!found || !entry) return;
+  if (!found || !entry) throw new PracticeUnavailable('attempt or test');
   const pack = await entry.load();
-  if (!findPractice(id)) return;
+  if (!findPractice(id)) throw new PracticeUnavailable('attempt');
   const start = {
     centre: currentCentreSession() !== null,
     now: Date.now(),

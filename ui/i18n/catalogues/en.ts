@@ -211,6 +211,7 @@ export const en = {
     speakingNote: 'Speaking is not part of the Mock Room.',
   },
   sitting: {
+    startFailed: 'The section could not be opened. Your work is kept; try again.',
     sectionOf: 'Section {n} of {total}',
     start: 'Start {section}',
     resume: 'Continue {section}',
@@ -301,6 +302,8 @@ export const en = {
     },
     keepWorking: 'Keep working',
     handingIn: 'Handing in…',
+    handInFailed: 'The section could not be handed in. Your answers are kept; try again.',
+    tryAgain: 'Try again',
     previous: 'Previous question',
     next: 'Next question',
     choose: 'Choose',

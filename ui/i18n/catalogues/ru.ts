@@ -205,6 +205,7 @@ export const ru: Catalogue = {
     speakingNote: 'Говорение не входит в Mock Room.',
   },
   sitting: {
+    startFailed: 'Не удалось открыть раздел. Ваша работа сохранена; попробуйте ещё раз.',
     sectionOf: 'Раздел {n} из {total}',
     start: 'Начать раздел «{section}»',
     resume: 'Продолжить раздел «{section}»',
@@ -298,6 +299,8 @@ export const ru: Catalogue = {
     },
     keepWorking: 'Продолжить работу',
     handingIn: 'Сдаём…',
+    handInFailed: 'Не удалось сдать раздел. Ваши ответы сохранены; попробуйте ещё раз.',
+    tryAgain: 'Попробовать снова',
     previous: 'Предыдущий вопрос',
     next: 'Следующий вопрос',
     choose: 'Выберите',

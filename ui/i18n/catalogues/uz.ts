@@ -197,6 +197,7 @@ export const uz: Catalogue = {
     speakingNote: 'Gapirish Mock Room tarkibiga kirmaydi.',
   },
   sitting: {
+    startFailed: 'Boʻlimni ochib boʻlmadi. Ishingiz saqlangan; qayta urinib koʻring.',
     sectionOf: '{n}-boʻlim, jami {total} ta',
     start: '{section} boʻlimini boshlash',
     resume: '{section} boʻlimini davom ettirish',
@@ -285,6 +286,8 @@ export const uz: Catalogue = {
     handInUnanswered: { other: '{n} ta savolga javob berilmagan.' },
     keepWorking: 'Ishlashda davom etish',
     handingIn: 'Topshirilmoqda…',
+    handInFailed: 'Boʻlimni topshirib boʻlmadi. Javoblaringiz saqlangan; qayta urinib koʻring.',
+    tryAgain: 'Qayta urinish',
     previous: 'Oldingi savol',
     next: 'Keyingi savol',
     choose: 'Tanlang',
