@@ -58,6 +58,27 @@ describe('Home', () => {
     expect(host.querySelector('.progress-chart')).toBeNull();
   });
 
+  test('a finished test without a band to draw (Writing alone, not assessed) keeps the empty text', () => {
+    show({
+      practice: [
+        practice({
+          id: 'writing-only',
+          status: 'submitted',
+          sections: ['writing'],
+          writing: {
+            task1: { status: 'not_assessed', band: null, words: 160, prompt: 'Chart', text: 'x' },
+            task2: { status: 'not_assessed', band: null, words: 260, prompt: 'Essay', text: 'y' },
+          },
+        }),
+      ],
+      rooms: [],
+    });
+    expect(host.querySelector('.home-progress')?.textContent).toContain(
+      'Finish a test and your bands appear here, section by section.',
+    );
+    expect(host.querySelector('.progress-chart')).toBeNull();
+  });
+
   test('an attempt in progress is offered with its next section and continues on the sitting screen', () => {
     show({ practice: [running], rooms: [] });
     const row = host.querySelector('.resume-row');

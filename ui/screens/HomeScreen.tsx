@@ -10,6 +10,7 @@ import type { AttemptSummary } from '../library/types';
 import { SectionBandList } from '../practice/SectionBandList';
 import { SectionGlyph } from '../widgets/SectionGlyph';
 import { BandDial } from '../results/BandDial';
+import { chartPoints } from '../results/chart/chart';
 import { ProgressChart } from '../results/chart/ProgressChart';
 import { BrandSymbol } from '../widgets/Brand';
 import { Icon } from '../widgets/Icon';
@@ -246,7 +247,7 @@ export default function Home() {
         <section className="card home-progress">
           <h2 className="card-title">{m.home.progressTitle}</h2>
           <p className="card-body">{m.home.progressHint}</p>
-          {finished.length > 0 ? (
+          {chartPoints(finished).length > 0 ? (
             <ProgressChart summaries={finished} pick={openResults} width={560} height={250} />
           ) : (
             <p className="home-progress-empty">{m.home.progressEmpty}</p>
