@@ -213,8 +213,11 @@ export class RecordingController {
 
   private onTime(position: number, duration: number): void {
     if (!this.active) return;
-    const known = Number.isFinite(duration) && duration > 0 ? duration : 0;
-    if (known > 0) this.durations[this.current] = known;
+    // Where the element cannot tell the duration (an in-memory copy in some web views), the one
+    // measured from the stream stands in.
+    const reported = Number.isFinite(duration) && duration > 0 ? duration : 0;
+    if (reported > 0) this.durations[this.current] = reported;
+    const known = reported > 0 ? reported : (this.durations[this.current] ?? 0);
     this.setState({ time: position, duration: known });
     if (!this.flexible) return;
     const now = this.deps.now();

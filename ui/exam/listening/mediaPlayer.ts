@@ -1,5 +1,6 @@
 // The media player the recording controller drives, as a small interface so that the controller
 // can be exercised with a scripted player; `htmlMediaPlayer` is the page's audio element behind it.
+import { readOggOpus } from './oggOpus';
 
 export interface MediaPlayerEvents {
   /** Position updates, several per second. */
@@ -29,7 +30,7 @@ export interface MediaPlayer {
   listen(events: MediaPlayerEvents): () => void;
 }
 
-/** Learns a recording's duration from its metadata alone; null on failure or after `timeoutMs`. */
+/** Learns a recording's duration without playing it; null on failure or after `timeoutMs`. */
 export type DurationProbe = (address: string, timeoutMs: number) => Promise<number | null>;
 
 function finiteDuration(element: HTMLMediaElement): number | null {
@@ -99,9 +100,33 @@ export function htmlMediaPlayer(element: HTMLAudioElement = new Audio()): MediaP
   };
 }
 
+/** Seconds of an Ogg Opus recording read from its own stream; null when it is not one. */
+export function oggStreamSeconds(bytes: Uint8Array): number | null {
+  try {
+    const { seconds } = readOggOpus(bytes);
+    return Number.isFinite(seconds) && seconds > 0 ? seconds : null;
+  } catch {
+    return null;
+  }
+}
+
+async function streamDuration(address: string, timeoutMs: number): Promise<number | null> {
+  const abort = new AbortController();
+  const timer = setTimeout(() => abort.abort(), timeoutMs);
+  try {
+    const response = await fetch(address, { signal: abort.signal });
+    if (!response.ok) return null;
+    return oggStreamSeconds(new Uint8Array(await response.arrayBuffer()));
+  } catch {
+    return null;
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 /** A silent element that loads only the metadata of an address. */
-export const probeDuration: DurationProbe = (address, timeoutMs) =>
-  new Promise((resolve) => {
+function metadataDuration(address: string, timeoutMs: number): Promise<number | null> {
+  return new Promise((resolve) => {
     const element = new Audio();
     element.preload = 'metadata';
     element.muted = true;
@@ -121,3 +146,12 @@ export const probeDuration: DurationProbe = (address, timeoutMs) =>
     element.addEventListener('error', () => finish(null), { once: true });
     element.src = address;
   });
+}
+
+/**
+ * A recording's duration. Ogg Opus recordings are measured from their own stream (the last
+ * granule position), since a media element does not always report a finite duration for an
+ * in-memory copy; anything else falls back to the element's metadata.
+ */
+export const probeDuration: DurationProbe = async (address, timeoutMs) =>
+  (await streamDuration(address, timeoutMs)) ?? (await metadataDuration(address, timeoutMs));
