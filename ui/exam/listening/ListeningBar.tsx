@@ -113,7 +113,13 @@ export function ListeningBar({ session }: { session: ExamSession }) {
   };
 
   return (
-    <section className="recording-bar" data-status={state.status} aria-label={partLabel}>
+    <section
+      className="recording-bar"
+      data-status={state.status}
+      data-part={state.part + 1}
+      data-time={state.time.toFixed(1)}
+      aria-label={partLabel}
+    >
       <span className="recording-icon" data-icon={view.icon}>
         <BarIconView icon={view.icon} />
       </span>
