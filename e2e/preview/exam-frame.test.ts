@@ -87,13 +87,41 @@ describe('moving between questions', () => {
     await page.keyboard.press('Alt+ArrowLeft');
     await page.keyboard.press('Alt+ArrowLeft');
     await expect.poll(() => focusedQuestion(page)).toBe('1');
-    // Part 2 opened from the navigator: the current question stays 1, so Next goes to 2.
+    // Part 2 opened from the navigator: question 1 is not on screen, so none is current.
     await page.locator('.exam-nav-label', { hasText: 'Part 2' }).click();
     expect(await navNumber(page, 14).count()).toBe(1);
     // A number button opens its question.
     await navNumber(page, 20).click();
     await expect.poll(() => focusedQuestion(page)).toBe('20');
     expect(await navNumber(page, 20).getAttribute('data-current')).toBe('true');
+    await page.close();
+  });
+
+  test('a closed part opens from a click on its count; the flag button follows the part on screen', async () => {
+    const page = await examPage(preview, url, { section: 'reading', fresh: true });
+    await navNumber(page, 1).click();
+    await page.locator('.exam-nav-flag').click();
+    expect(await page.locator('.exam-nav-flag').getAttribute('aria-pressed')).toBe('true');
+    // The count and the padding of a closed part belong to its tab.
+    const part2 = page.locator('.exam-nav-block', { hasText: 'Part 2' });
+    const count = await part2.locator('.exam-nav-count').boundingBox();
+    if (!count) throw new Error('no count on the Part 2 tab');
+    await page.mouse.click(count.x + count.width / 2, count.y + count.height / 2);
+    await expect
+      .poll(() => page.locator('.exam-nav-block[data-open]').innerText())
+      .toMatch(/^Part 2/);
+    expect(await page.locator('.exam-nav-flag').getAttribute('aria-pressed')).toBe('false');
+    const part3 = page.locator('.exam-nav-block', { hasText: 'Part 3' });
+    const box = await part3.boundingBox();
+    if (!box) throw new Error('no Part 3 tab');
+    await page.mouse.click(box.x + box.width - 3, box.y + box.height / 2);
+    await expect
+      .poll(() => page.locator('.exam-nav-block[data-open]').innerText())
+      .toMatch(/^Part 3/);
+    // Back in Part 1 with question 1 chosen again, its flag shows.
+    await page.locator('.exam-nav-block', { hasText: 'Part 1' }).locator('.exam-nav-label').click();
+    await navNumber(page, 1).click();
+    expect(await page.locator('.exam-nav-flag').getAttribute('aria-pressed')).toBe('true');
     await page.close();
   });
 

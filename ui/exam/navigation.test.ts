@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { sectionBlocks, stepSlot, type Direction } from './navigation';
+import { currentInBlock, sectionBlocks, stepSlot, type Direction } from './navigation';
 import { questionSlots } from '../package/views';
 import { type ListeningSection, type QuestionGroup, type WritingSection } from '../package/types';
 
@@ -80,6 +80,18 @@ describe('previous and next over the slots', () => {
     const slot = stepSlot(tasks, current, block, dir);
     expect(slot?.number).toBe(to);
     expect(slot?.block).toBe(to - 1);
+  });
+});
+
+describe('the current question when a block is opened', () => {
+  test.each<[string, number | null, number, number | null]>([
+    ['a question of the opened part stays current', 2, 0, 2],
+    ['a question of another part is let go', 2, 1, null],
+    ['either number of a multiple-choice pair belongs to its part', 5, 1, 5],
+    ['no current question stays none', null, 1, null],
+    ['a part without questions has none', 6, 2, null],
+  ])('%s', (_name, current, block, expected) => {
+    expect(currentInBlock(slots, current, block)).toBe(expected);
   });
 });
 

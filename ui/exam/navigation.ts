@@ -12,6 +12,19 @@ import {
 export type Direction = 1 | -1;
 
 /**
+ * The current question once `block` is opened: kept when it belongs to that block, otherwise
+ * none, so that the flag button never shows or changes a question that is not on screen.
+ */
+export function currentInBlock(
+  slots: readonly QuestionSlot[],
+  current: number | null,
+  block: number,
+): number | null {
+  if (current === null) return null;
+  return slots.some((slot) => slot.number === current && slot.block === block) ? current : null;
+}
+
+/**
  * The slot that Previous or Next goes to, or null when there are no slots. Without a current
  * question, Next starts at the first question of the open block and Previous at the last question
  * before it; at either end of the list the position stays put.

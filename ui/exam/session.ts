@@ -18,7 +18,7 @@ import { navigate } from '../state/route';
 import { realScheduler, type Scheduler } from '../state/scheduler';
 import { isTimeUp, remainingMs, TICK_MS, TIME_UP_DELAY_MS } from './clock';
 import { createStore } from '../state/store';
-import { stepSlot, type Direction } from './navigation';
+import { currentInBlock, stepSlot, type Direction } from './navigation';
 import { questionSlots } from '../package/views';
 
 /** Screen-local state of the open exam; reset whenever a different session is opened. */
@@ -322,7 +322,12 @@ export function setCurrentQuestion(number: number): void {
 }
 
 export function openBlock(block: number): void {
-  updateView({ block });
+  const session = examSessionStore.get();
+  examViewStore.set((view) => {
+    if (view.block === block) return view;
+    const slots = session ? questionSlots(session.section, session.content) : [];
+    return { ...view, block, current: currentInBlock(slots, view.current, block) };
+  });
 }
 
 /** Previous or Next over the open section's question slots (its tasks in Writing). */
