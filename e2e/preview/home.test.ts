@@ -5,7 +5,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
 import { openPreview, type Preview } from './browser';
 import { loadEnglish } from './exam';
-import { interactive } from './helpers';
+import { interactive, switchLanguage } from './helpers';
 
 const url = inject('previewUrl');
 let preview: Preview;
@@ -208,4 +208,50 @@ describe('a student with results', () => {
     await page.waitForSelector('.results');
     await expect(page.locator('.results').innerText()).resolves.toContain('28 Nov 2026');
   });
+});
+
+describe('a result whose Writing is still being assessed', () => {
+  let page: Page;
+  beforeAll(async () => {
+    const attempt = finished('33333333-3333-4333-8333-333333333333', FIRST, [30, 7], [28, 6.5]);
+    const task = { words: 260, prompt: 'p', text: 't', status: 'assessing', band: null };
+    page = await pageWith({
+      format: 'ielts.library',
+      version: 1,
+      practice: [
+        {
+          ...attempt,
+          sections: ['listening', 'reading', 'writing'],
+          writing: { task1: { ...task, words: 160 }, task2: task },
+        },
+      ],
+      rooms: [],
+    });
+  });
+  afterAll(async () => {
+    await page.close();
+  });
+
+  test.each(['EN', 'RU', 'UZ'] as const)(
+    '%s: the caption of the dial stays clear of its scale labels',
+    async (lang) => {
+      await switchLanguage(page, lang);
+      const dial = page.locator('.home-latest .band-dial');
+      await dial.waitFor();
+      const overlaps = await dial.evaluate((element) => {
+        const caption = element.querySelector('.dial-caption')?.getBoundingClientRect();
+        if (!caption || caption.width === 0) return ['no caption'];
+        return [...element.querySelectorAll('.dial-label')].flatMap((label) => {
+          const box = label.getBoundingClientRect();
+          const apart =
+            box.right <= caption.left ||
+            box.left >= caption.right ||
+            box.bottom <= caption.top ||
+            box.top >= caption.bottom;
+          return apart ? [] : [label.textContent ?? ''];
+        });
+      });
+      expect(overlaps).toEqual([]);
+    },
+  );
 });

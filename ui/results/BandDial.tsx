@@ -16,6 +16,7 @@ import {
   DIAL_SWEEP,
   dialBand,
   dialFraction,
+  captionPlace,
   dialRadius,
   FILL_DELAY_MS,
   fillAngle,
@@ -84,6 +85,8 @@ export function BandDial({ value, caption, size = 248, pending = false }: BandDi
   const knobVisible = shown && !pending;
   const length = sweepLength(size);
   const whole = arcPath(size, DIAL_START, DIAL_START + DIAL_SWEEP, r);
+  const place = captionPlace(size);
+  const valueSize = Math.round(size * 0.21);
 
   return (
     <div className="band-dial" style={{ width: size, height: size }} data-pending={pending}>
@@ -178,12 +181,23 @@ export function BandDial({ value, caption, size = 248, pending = false }: BandDi
           </>
         )}
       </svg>
-      <div className="dial-centre" style={{ top: centre - 34 }}>
-        <span className="dial-value" style={{ fontSize: Math.round(size * 0.21) }}>
+      <div
+        className="dial-centre"
+        style={{ top: place.inside ? place.top : centre - valueSize / 2 }}
+      >
+        <span className="dial-value" style={{ fontSize: valueSize }}>
           {big}
         </span>
-        <span className="dial-caption">{small}</span>
+        {place.inside ? <span className="dial-caption">{small}</span> : null}
       </div>
+      {place.inside ? null : (
+        <span
+          className="dial-caption below"
+          style={{ top: place.top, width: place.width, left: (size - place.width) / 2 }}
+        >
+          {small}
+        </span>
+      )}
     </div>
   );
 }

@@ -3,12 +3,14 @@ import {
   arcPath,
   bandLabels,
   bandTicks,
+  captionPlace,
   centreText,
   cefrSegments,
   countUpValue,
   dialBand,
   dialFraction,
   dialRadius,
+  DIAL_START,
   fillAngle,
   fillOffset,
   pointAt,
@@ -173,5 +175,25 @@ describe('count-up', () => {
     [0, false, '0'],
   ])('%f written as a band=%s is %s', (value, isBand, text) => {
     expect(centreText(value, isBand)).toBe(text);
+  });
+});
+
+describe('where the caption goes', () => {
+  test.each([168, 180, 219])(
+    'a %i px dial puts it below the ring, clear of the labels and the ends',
+    (size) => {
+      const place = captionPlace(size);
+      const lowestLabel = Math.max(...bandLabels(size).map((label) => label.at.y));
+      const ringEnd = pointAt(size, DIAL_START, dialRadius(size)).y;
+      expect(place.inside).toBe(false);
+      expect(place.top).toBeGreaterThan(lowestLabel + 3);
+      expect(place.top).toBeGreaterThan(ringEnd + 6);
+      expect(place.top + 2 * 15).toBeLessThanOrEqual(size);
+      expect(place.width).toBeLessThan(size);
+    },
+  );
+
+  test.each([220, 248])('a %i px dial keeps it under the number', (size) => {
+    expect(captionPlace(size)).toEqual({ inside: true, top: size / 2 - 34, width: size * 0.7 });
   });
 });

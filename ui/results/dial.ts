@@ -32,6 +32,26 @@ export function dialRadius(size: number): number {
   return size / 2 - 22;
 }
 
+/** Below this size the scale's labels leave no room for a caption under the number. */
+export const INNER_CAPTION_MIN_SIZE = 220;
+const TRACK_HALF_WIDTH = 6;
+
+export interface CaptionPlace {
+  /** Under the number, inside the scale; otherwise in the opening below the ring's ends. */
+  readonly inside: boolean;
+  /** Top of the number (inside) or of the caption (below), from the dial's top. */
+  readonly top: number;
+  readonly width: number;
+}
+
+/** Where the caption goes so that it never covers the scale's labels or the ring. */
+export function captionPlace(size: number): CaptionPlace {
+  if (size >= INNER_CAPTION_MIN_SIZE)
+    return { inside: true, top: size / 2 - 34, width: size * 0.7 };
+  const end = pointAt(size, DIAL_START, dialRadius(size));
+  return { inside: false, top: end.y + TRACK_HALF_WIDTH + 2, width: size - 8 };
+}
+
 export function pointAt(size: number, angle: number, radius: number): Point {
   const rad = (angle * Math.PI) / 180;
   const centre = size / 2;
