@@ -43,6 +43,7 @@ export const en = {
   window: {
     minimize: 'Minimise',
     maximize: 'Maximise',
+    restore: 'Restore',
     close: 'Close',
   },
   nav: {

@@ -31,6 +31,7 @@ export const ru: Catalogue = {
   window: {
     minimize: 'Свернуть',
     maximize: 'Развернуть',
+    restore: 'Восстановить',
     close: 'Закрыть',
   },
   nav: {

@@ -28,6 +28,7 @@ export const uz: Catalogue = {
   window: {
     minimize: 'Yigʻish',
     maximize: 'Kattalashtirish',
+    restore: 'Asl oʻlchamga qaytarish',
     close: 'Yopish',
   },
   nav: {
