@@ -18,7 +18,8 @@ std::string library_of(std::size_t bytes) {
     std::string doc = R"({"format":"ielts.library","version":1,"rooms":[],"practice":[)";
     const std::string essay =
         "Some people believe that working from home is the future of office work, while others say that "
-        "teams need a shared place. \"Flexibility\" matters \u2014 o\u02bbzbek tili, \u0440\u0443\u0441\u0441\u043a\u0438\u0439.\\n\\n";
+        "teams need a shared place. \"Flexibility\" matters \u2014 o\u02bbzbek tili, "
+        "\u0440\u0443\u0441\u0441\u043a\u0438\u0439.\\n\\n";
     for (int i = 0; doc.size() + 4096 < bytes; ++i) {
         if (i) doc += ',';
         doc += R"({"id":"2f1c6d0e-5b7a-4c1e-9a3f-)" + std::to_string(100000000000 + i) +
@@ -46,7 +47,8 @@ void BM_Validate(benchmark::State& state) {
 void BM_WriteAtomically(benchmark::State& state) {
     const std::string doc = library_of(static_cast<std::size_t>(state.range(0)) << 20);
     const auto dir = std::filesystem::temp_directory_path() / ("kestrelon-bench-" + std::to_string(::getpid()));
-    for (auto _ : state) benchmark::DoNotOptimize(kestrelon::write_file_atomically(dir / "ielts-library.json", doc).ok());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kestrelon::write_file_atomically(dir / "ielts-library.json", doc).ok());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
     std::filesystem::remove_all(dir);
 }

@@ -55,7 +55,8 @@ public:
         ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
         std::string items;
-        for (int i = 0; items.size() < 950; ++i) items += (i ? "," : "") + std::string("{\"n\":") + std::to_string(i) + "}";
+        for (int i = 0; items.size() < 950; ++i)
+            items += (i ? "," : "") + std::string("{\"n\":") + std::to_string(i) + "}";
         m_json = "{\"items\":[" + items + "]}";
         m_block.assign(1 << 20, 'm');
         std::thread([this] { accept_loop(); }).detach();
@@ -96,8 +97,9 @@ private:
             const std::string path = head.substr(space + 1, head.find(' ', space + 1) - space - 1);
             if (path.starts_with("/media/")) {
                 std::size_t left = std::stoull(path.substr(7));
-                const std::string header = "HTTP/1.1 200 OK\r\nContent-Type: audio/ogg\r\nContent-Length: " +
-                                           std::to_string(left) + "\r\n\r\n";
+                const std::string header =
+                    "HTTP/1.1 200 OK\r\nContent-Type: audio/ogg\r\nContent-Length: " + std::to_string(left) +
+                    "\r\n\r\n";
                 if (!send_all(fd, header.data(), header.size())) return (void)::close(fd);
                 while (left > 0) {
                     const std::size_t piece = std::min(left, m_block.size());
@@ -123,7 +125,8 @@ kestrelon::HttpResponse dispatch(const kestrelon::CommandRegistry& registry, con
     std::promise<kestrelon::HttpResponse> promise;
     auto answer = promise.get_future();
     kestrelon::CommandInput input{name, "application/json", {}, body};
-    registry.dispatch(input, kestrelon::Reply([&promise](kestrelon::HttpResponse r) { promise.set_value(std::move(r)); }));
+    registry.dispatch(input,
+                      kestrelon::Reply([&promise](kestrelon::HttpResponse r) { promise.set_value(std::move(r)); }));
     return answer.get();
 }
 
@@ -191,9 +194,10 @@ int main(int argc, char** argv) {
         relayed.push_back(ms_since(start));
         if (answer.status != 200 || answer.body.find("\"status\":200") == std::string::npos) ++wrong;
     }
-    std::printf("centre_call 1 KB JSON (%zu bytes), %d rounds: median %.3f ms; direct libcurl %.3f ms; added %.3f ms%s\n",
-                server.json_size(), rounds, median(relayed), median(direct), median(relayed) - median(direct),
-                wrong ? "  SOME WRONG" : "");
+    std::printf(
+        "centre_call 1 KB JSON (%zu bytes), %d rounds: median %.3f ms; direct libcurl %.3f ms; added %.3f ms%s\n",
+        server.json_size(), rounds, median(relayed), median(direct), median(relayed) - median(direct),
+        wrong ? "  SOME WRONG" : "");
 
     for (const int in_flight : {1, 50, 100}) {
         std::vector<double> batches;
@@ -206,7 +210,9 @@ int main(int argc, char** argv) {
                 auto promise = std::make_shared<std::promise<kestrelon::HttpResponse>>();
                 answers.push_back(promise->get_future());
                 kestrelon::CommandInput input{"centre_call", "application/json", {}, call};
-                registry.dispatch(input, kestrelon::Reply([promise](kestrelon::HttpResponse r) { promise->set_value(std::move(r)); }));
+                registry.dispatch(input, kestrelon::Reply([promise](kestrelon::HttpResponse r) {
+                                      promise->set_value(std::move(r));
+                                  }));
             }
             for (auto& answer : answers) {
                 const auto response = answer.get();

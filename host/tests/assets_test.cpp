@@ -17,17 +17,16 @@ class ContentTypes : public ::testing::TestWithParam<TypeCase> {};
 
 TEST_P(ContentTypes, FollowTheExtension) { EXPECT_EQ(content_type_for(GetParam().path), GetParam().type); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ContentTypes,
-    ::testing::Values(TypeCase{"/index.html", "text/html; charset=utf-8"},
-                      TypeCase{"/assets/index-DZAUPLex.js", "text/javascript; charset=utf-8"},
-                      TypeCase{"/assets/index-x.css", "text/css; charset=utf-8"},
-                      TypeCase{"/practice/academic-1/task1-chart.svg", "image/svg+xml"},
-                      TypeCase{"/assets/figtree-latin-400-normal-x.woff", "font/woff"},
-                      TypeCase{"/assets/onest-cyrillic-wght-normal-x.woff2", "font/woff2"},
-                      TypeCase{"/practice/soundcheck.ogg", "audio/ogg"},
-                      TypeCase{"/no-extension", "application/octet-stream"},
-                      TypeCase{"/dir.v2/file", "application/octet-stream"}));
+INSTANTIATE_TEST_SUITE_P(Table, ContentTypes,
+                         ::testing::Values(TypeCase{"/index.html", "text/html; charset=utf-8"},
+                                           TypeCase{"/assets/index-DZAUPLex.js", "text/javascript; charset=utf-8"},
+                                           TypeCase{"/assets/index-x.css", "text/css; charset=utf-8"},
+                                           TypeCase{"/practice/academic-1/task1-chart.svg", "image/svg+xml"},
+                                           TypeCase{"/assets/figtree-latin-400-normal-x.woff", "font/woff"},
+                                           TypeCase{"/assets/onest-cyrillic-wght-normal-x.woff2", "font/woff2"},
+                                           TypeCase{"/practice/soundcheck.ogg", "audio/ogg"},
+                                           TypeCase{"/no-extension", "application/octet-stream"},
+                                           TypeCase{"/dir.v2/file", "application/octet-stream"}));
 
 // A table of two files built here, so that lookup and the router can be checked on known bytes.
 class SmallTable : public ::testing::Test {

@@ -57,10 +57,10 @@ TEST(Registry, FailuresAreJsonStringsWithANon2xxStatus) {
     registry.add("throws", [](const CommandInput&, const Reply&) { throw std::runtime_error("secret detail"); });
     registry.add_json("fails", [](const json::Arguments&) -> Result<std::string> { return fail("bad \"thing\""); });
 
-    for (const auto& [name, status, body] : std::vector<std::tuple<std::string, int, std::string>>{
-             {"throws", 500, "\"internal_error\""},
-             {"fails", 500, R"("bad \"thing\"")"},
-             {"nope", 404, "\"unknown_command\""}}) {
+    for (const auto& [name, status, body] :
+         std::vector<std::tuple<std::string, int, std::string>>{{"throws", 500, "\"internal_error\""},
+                                                                {"fails", 500, R"("bad \"thing\"")"},
+                                                                {"nope", 404, "\"unknown_command\""}}) {
         Answer answer;
         registry.dispatch(input(name), reply_into(answer));
         EXPECT_EQ(answer.calls, 1) << name;
@@ -87,7 +87,8 @@ protected:
 };
 
 TEST_F(HostCommands, LibrarySaveThenLoadRoundTripsTheTextUnchanged) {
-    const std::string doc = R"({"format":"ielts.library","version":1,"practice":[{"note":"Oʻzbek \"quotes\" </script>"}],"rooms":[]})";
+    const std::string doc =
+        R"({"format":"ielts.library","version":1,"practice":[{"note":"Oʻzbek \"quotes\" </script>"}],"rooms":[]})";
     auto saved = call("library_save", "{\"contents\":" + json::quote(doc) + "}");
     EXPECT_EQ(saved.last.status, 200);
     EXPECT_EQ(saved.last.body, "null");

@@ -30,13 +30,18 @@ struct ScriptsCase {
 
 class InlineScripts : public ::testing::TestWithParam<ScriptsCase> {};
 
-TEST_P(InlineScripts, TakesTheExactTextBetweenTheTags) { EXPECT_EQ(inline_scripts(GetParam().html), GetParam().scripts); }
+TEST_P(InlineScripts, TakesTheExactTextBetweenTheTags) {
+    EXPECT_EQ(inline_scripts(GetParam().html), GetParam().scripts);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InlineScripts,
     ::testing::Values(
-        ScriptsCase{"two_inline", "<head><script>\n  a();\n</script></head><body><script>b()</script>", {"\n  a();\n", "b()"}},
-        ScriptsCase{"src_skipped", "<script type=\"module\" crossorigin src=\"/assets/x.js\"></script><script>c</script>", {"c"}},
+        ScriptsCase{
+            "two_inline", "<head><script>\n  a();\n</script></head><body><script>b()</script>", {"\n  a();\n", "b()"}},
+        ScriptsCase{"src_skipped",
+                    "<script type=\"module\" crossorigin src=\"/assets/x.js\"></script><script>c</script>",
+                    {"c"}},
         ScriptsCase{"module_inline_kept", "<script type=\"module\">import './x.js'</script>", {"import './x.js'"}},
         ScriptsCase{"upper_case_tags", "<SCRIPT>d</SCRIPT>", {"d"}},
         ScriptsCase{"data_src_is_not_src", "<script data-src=\"x\">e</script>", {"e"}},

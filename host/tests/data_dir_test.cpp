@@ -30,9 +30,10 @@ TEST_P(DataDirResolution, ChoosesAndCreatesTheFolder) {
     FakeSystem system;
     system.data_home = scratch / "home-data";
     const auto& c = GetParam();
-    if (c.variable) system.vars["KESTRELON_IELTS_DIR"] = c.variable->empty() || c.variable->front() == '\xff'
-                                                              ? *c.variable
-                                                              : (scratch.path() / *c.variable).string();
+    if (c.variable)
+        system.vars["KESTRELON_IELTS_DIR"] = c.variable->empty() || c.variable->front() == '\xff'
+                                                 ? *c.variable
+                                                 : (scratch.path() / *c.variable).string();
     auto dir = resolve_data_dir(system);
     ASSERT_TRUE(dir) << dir.error();
     const fs::path expected = c.expect_variable ? fs::path(system.vars["KESTRELON_IELTS_DIR"])
@@ -129,7 +130,8 @@ TEST(DeviceId, HashesTheMachineGuidWithTheApplicationIdentifier) {
 
 TEST(DeviceId, WithoutAGuidCreatesThenKeepsARandomId) {
     ScratchDir scratch;
-    for (const std::optional<std::string>& no_guid : {std::optional<std::string>{}, std::optional<std::string>{" \n"}}) {
+    for (const std::optional<std::string>& no_guid :
+         {std::optional<std::string>{}, std::optional<std::string>{" \n"}}) {
         fs::remove(scratch / "device-id");
         const std::string first = derive_device_id(scratch.path(), no_guid);
         EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{12}4[0-9a-f]{3}[89ab][0-9a-f]{15}"))) << first;

@@ -18,20 +18,20 @@ TEST_P(JsonTexts, AcceptsExactlyOneJsonValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JsonTexts,
-    ::testing::Values(
-        JsonCase{"null", true}, JsonCase{"[]", true}, JsonCase{"42", true}, JsonCase{"-0.5e-3", true},
-        JsonCase{"\"text\"", true}, JsonCase{"true", true}, JsonCase{" \n\t{\"a\":[1,{\"b\":null}]} \r\n", true},
-        JsonCase{R"({"format":"ielts.library","version":1,"practice":[],"rooms":[]})", true},
-        JsonCase{"18446744073709551616123", true},            // beyond 64 bits, still a number
-        JsonCase{"[1e400]", true},                            // beyond double range, still a number
-        JsonCase{"\"caf\xc3\xa9 \\u00e9 \\ud83d\\ude00\"", true},
-        JsonCase{"", false}, JsonCase{"   ", false}, JsonCase{"{} x", false}, JsonCase{"{}{}", false},
-        JsonCase{"[1,]", false}, JsonCase{"{\"a\":}", false}, JsonCase{"tru", false}, JsonCase{"nul", false},
-        JsonCase{"-", false}, JsonCase{"01", false}, JsonCase{"[1 2]", false}, JsonCase{"{'a':1}", false},
-        JsonCase{"\"unterminated", false}, JsonCase{"\"bad \\x escape\"", false},
-        JsonCase{std::string("\"\x01\""), false},             // raw control character in a string
-        JsonCase{"\"\xff\"", false},                          // not UTF-8
-        JsonCase{"[", false}, JsonCase{"]", false}, JsonCase{"\xEF\xBB\xBF{}", false}));
+    ::testing::Values(JsonCase{"null", true}, JsonCase{"[]", true}, JsonCase{"42", true}, JsonCase{"-0.5e-3", true},
+                      JsonCase{"\"text\"", true}, JsonCase{"true", true},
+                      JsonCase{" \n\t{\"a\":[1,{\"b\":null}]} \r\n", true},
+                      JsonCase{R"({"format":"ielts.library","version":1,"practice":[],"rooms":[]})", true},
+                      JsonCase{"18446744073709551616123", true},  // beyond 64 bits, still a number
+                      JsonCase{"[1e400]", true},                  // beyond double range, still a number
+                      JsonCase{"\"caf\xc3\xa9 \\u00e9 \\ud83d\\ude00\"", true}, JsonCase{"", false},
+                      JsonCase{"   ", false}, JsonCase{"{} x", false}, JsonCase{"{}{}", false}, JsonCase{"[1,]", false},
+                      JsonCase{"{\"a\":}", false}, JsonCase{"tru", false}, JsonCase{"nul", false}, JsonCase{"-", false},
+                      JsonCase{"01", false}, JsonCase{"[1 2]", false}, JsonCase{"{'a':1}", false},
+                      JsonCase{"\"unterminated", false}, JsonCase{"\"bad \\x escape\"", false},
+                      JsonCase{std::string("\"\x01\""), false},  // raw control character in a string
+                      JsonCase{"\"\xff\"", false},               // not UTF-8
+                      JsonCase{"[", false}, JsonCase{"]", false}, JsonCase{"\xEF\xBB\xBF{}", false}));
 
 TEST(Quote, EscapesWhatJsonRequires) {
     EXPECT_EQ(quote("plain"), "\"plain\"");
@@ -43,8 +43,11 @@ TEST(Quote, EscapesWhatJsonRequires) {
 
 TEST(Utf8, MalformedSequencesBecomeReplacementCharacters) {
     EXPECT_EQ(to_valid_utf8("ok"), "ok");
-    EXPECT_EQ(to_valid_utf8("a\xff" "b"), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(to_valid_utf8("\xE2\x82"), "\xEF\xBF\xBD");            // truncated sequence: one replacement
+    EXPECT_EQ(to_valid_utf8("a\xff"
+                            "b"),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(to_valid_utf8("\xE2\x82"), "\xEF\xBF\xBD");  // truncated sequence: one replacement
     EXPECT_EQ(to_valid_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
     EXPECT_TRUE(is_valid_utf8(to_valid_utf8("\xC0\xAF\xF5\x80")));
 }

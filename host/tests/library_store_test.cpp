@@ -19,9 +19,7 @@ namespace fs = std::filesystem;
 
 class LibraryStoreTest : public ::testing::Test {
 protected:
-    LibraryStoreTest() {
-        system.vars["KESTRELON_IELTS_DIR"] = scratch.path().string();
-    }
+    LibraryStoreTest() { system.vars["KESTRELON_IELTS_DIR"] = scratch.path().string(); }
     LocalStamp day(const std::string& date, const std::string& time = "120000") { return {date, time}; }
     fs::path library() const { return scratch / "ielts-library.json"; }
     std::vector<std::string> backups() const {
@@ -112,7 +110,8 @@ TEST_F(LibraryStoreTest, RotationKeepsTheSevenNewestAndNotesOutliveThem) {
 
 TEST_F(LibraryStoreTest, SevenPastBackupsPlusTodaysLeavesSevenWithTheOldestGone) {
     write_text(library(), "\"current\"");
-    for (int d = 1; d <= 7; ++d) write_text(scratch / "backups" / ("ielts-library-2026-02-0" + std::to_string(d) + ".json"), "old");
+    for (int d = 1; d <= 7; ++d)
+        write_text(scratch / "backups" / ("ielts-library-2026-02-0" + std::to_string(d) + ".json"), "old");
     ASSERT_TRUE(store.save("\"new\"", day("2026-03-01")));
     const auto kept = backups();
     EXPECT_EQ(kept.size(), 7u);
@@ -134,9 +133,9 @@ TEST_F(LibraryStoreTest, AnUnreadableLibraryIsKeptBeforeItIsReplaced) {
     EXPECT_TRUE(fs::exists(scratch / "backups" / "unreadable-ielts-library-2026-03-01-093015.json"));
     // A file the store wrote itself is not copied again.
     const auto names = backups();
-    EXPECT_EQ(std::count_if(names.begin(), names.end(),
-                            [](const std::string& n) { return n.starts_with("unreadable-"); }),
-              1);
+    EXPECT_EQ(
+        std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("unreadable-"); }),
+        1);
 }
 
 TEST_F(LibraryStoreTest, AHandEditedValidFileIsNotCopied) {

@@ -151,8 +151,8 @@ std::string as_latin1(std::string_view bytes) {
 // --- centre_call: what is sent ------------------------------------------------------------
 
 TEST_F(Network, GetSendsTheFixedHeadersTheTokenAndTheKeyAndNoBody) {
-    auto sent = echoed(centre(args("GET", server->http("/public/apps/echo"),
-                                   R"(,"token":"tok-1","idempotency":"key-1","body":null)")));
+    auto sent = echoed(centre(
+        args("GET", server->http("/public/apps/echo"), R"(,"token":"tok-1","idempotency":"key-1","body":null)")));
     ASSERT_TRUE(sent);
     EXPECT_EQ(field(*sent, "method"), "GET");
     EXPECT_EQ(header(*sent, "accept"), "application/json|");
@@ -190,8 +190,8 @@ TEST_F(Network, EmptyObjectBodySendsTwoCharacters) {
 }
 
 TEST_F(Network, BodyIsSentCompact) {
-    auto sent = echoed(centre(args("PUT", server->http("/public/apps/echo"),
-                                   ",\"body\" : { \"a\" : [ 1, 2 ],\n \"s\" : \"x y\\u00e9\" }")));
+    auto sent = echoed(centre(
+        args("PUT", server->http("/public/apps/echo"), ",\"body\" : { \"a\" : [ 1, 2 ],\n \"s\" : \"x y\\u00e9\" }")));
     ASSERT_TRUE(sent);
     EXPECT_EQ(field(*sent, "body"), as_latin1("{\"a\":[1,2],\"s\":\"x y\xc3\xa9\"}"));
     // A large body goes in one request, without a 100-continue round trip.
@@ -215,8 +215,9 @@ TEST_F(Network, AddressIsRelayedAsParsed) {
 
 TEST_F(Network, LocalhostNamesGoToTheLoopbackAddressWithTheirHostHeader) {
     const std::string port = std::to_string(server->port());
-    for (const auto& [host, written] : {std::pair{"localhost", "localhost"}, std::pair{"room.localhost", "room.localhost"},
-                                        std::pair{"Room.LocalHost", "room.localhost"}}) {
+    for (const auto& [host, written] :
+         {std::pair{"localhost", "localhost"}, std::pair{"room.localhost", "room.localhost"},
+          std::pair{"Room.LocalHost", "room.localhost"}}) {
         auto sent = echoed(centre(args("GET", std::string("http://") + host + ":" + port + "/public/apps/echo")));
         ASSERT_TRUE(sent) << host;
         EXPECT_EQ(header(*sent, "host"), written + (":" + port) + "|");
@@ -489,20 +490,24 @@ TEST_P(CentreChecksRun, PrintsOneLinePerCheck) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, CentreChecksRun,
-    testing::Values(
-        SelfTestCase{"reachable", {"{base}", "good-token"}, {"ok   centre reachable: 200"}},
-        SelfTestCase{"with_room", {"{base}", "good-token", "KL-1234"},
-                     {"ok   centre reachable: 200", "ok   room lookup: 200"}},
-        SelfTestCase{"wrong_token", {"{base}", "bad-token", "KL-1234"},
-                     {"FAIL centre reachable: 401", "ok   room lookup: 200"}},
-        SelfTestCase{"unknown_room", {"{base}", "good-token", "KL-9999"},
-                     {"ok   centre reachable: 200", "FAIL room lookup: 404"}},
-        SelfTestCase{"room_code_cannot_leave_its_segment", {"{base}", "good-token", "../attempts"},
-                     {"ok   centre reachable: 200", "FAIL room lookup: 404"}},
-        SelfTestCase{"no_base", {}, {"FAIL centre reachable: bad_url"}},
-        SelfTestCase{"lan_base", {"http://192.168.1.10/api"}, {"FAIL centre reachable: insecure_url"}},
-        SelfTestCase{"unreachable", {"http://127.0.0.1:1/", "good-token", "KL-1234"},
-                     {"FAIL centre reachable: network", "FAIL room lookup: network"}}));
+    testing::Values(SelfTestCase{"reachable", {"{base}", "good-token"}, {"ok   centre reachable: 200"}},
+                    SelfTestCase{"with_room",
+                                 {"{base}", "good-token", "KL-1234"},
+                                 {"ok   centre reachable: 200", "ok   room lookup: 200"}},
+                    SelfTestCase{"wrong_token",
+                                 {"{base}", "bad-token", "KL-1234"},
+                                 {"FAIL centre reachable: 401", "ok   room lookup: 200"}},
+                    SelfTestCase{"unknown_room",
+                                 {"{base}", "good-token", "KL-9999"},
+                                 {"ok   centre reachable: 200", "FAIL room lookup: 404"}},
+                    SelfTestCase{"room_code_cannot_leave_its_segment",
+                                 {"{base}", "good-token", "../attempts"},
+                                 {"ok   centre reachable: 200", "FAIL room lookup: 404"}},
+                    SelfTestCase{"no_base", {}, {"FAIL centre reachable: bad_url"}},
+                    SelfTestCase{"lan_base", {"http://192.168.1.10/api"}, {"FAIL centre reachable: insecure_url"}},
+                    SelfTestCase{"unreachable",
+                                 {"http://127.0.0.1:1/", "good-token", "KL-1234"},
+                                 {"FAIL centre reachable: network", "FAIL room lookup: network"}}));
 
 // The real program, as an installer's script would run it.
 std::pair<int, std::string> run_program(const std::string& arguments) {
@@ -520,9 +525,10 @@ TEST_F(Network, SelfTestProgramPassesAgainstALocalCentre) {
     const auto [status, out] =
         run_program("http://127.0.0.1:" + std::to_string(server->port()) + " good-token KL-1234");
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("\nok   centre reachable: 200\nok   room lookup: 200\nok   record round trip: 73 bytes, 1 backup\n"
-                       "selftest passed\n"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("\nok   centre reachable: 200\nok   room lookup: 200\nok   record round trip: 73 bytes, 1 backup\n"
+                 "selftest passed\n"),
+        std::string::npos)
         << out;
 }
 

@@ -29,27 +29,24 @@ class RemoteUrl : public testing::TestWithParam<UrlCase> {};
 TEST_P(RemoteUrl, IsJudgedByItsParsedSchemeAndHost) { EXPECT_EQ(check(GetParam().url), GetParam().expected); }
 INSTANTIATE_TEST_SUITE_P(
     Table, RemoteUrl,
-    testing::Values(UrlCase{"https://centre.example/public/apps/x", "ok"}, UrlCase{"HTTPS://CENTRE.EXAMPLE/", "ok"},
-                    UrlCase{"https://192.168.1.10:8443/", "ok"}, UrlCase{"http://127.0.0.1:8000/", "ok"},
-                    UrlCase{"http://[::1]:8000/", "ok"}, UrlCase{"http://localhost/", "ok"},
-                    UrlCase{"http://LOCALHOST/", "ok"}, UrlCase{"http://room.localhost:8000/", "ok"},
-                    UrlCase{"http://Room.LocalHost/", "ok"},
-                    // the parser writes these numeric forms as 127.0.0.1, and they are judged so
-                    UrlCase{"http://0x7f.0.0.1/", "ok"}, UrlCase{"http://2130706433/", "ok"},
-                    UrlCase{"http://192.168.1.10/public/apps/", "insecure_url"},
-                    UrlCase{"http://centre.example/", "insecure_url"},
-                    UrlCase{"http://localhost.evil.example/", "insecure_url"},
-                    UrlCase{"http://evillocalhost/", "insecure_url"}, UrlCase{"http://localhost./", "insecure_url"},
-                    UrlCase{"http://127.0.0.2/", "insecure_url"}, UrlCase{"http://[::ffff:127.0.0.1]/", "insecure_url"},
-                    UrlCase{"http://[::2]/", "insecure_url"}, UrlCase{"ftp://localhost/", "bad_url"},
-                    UrlCase{"file:///etc/passwd", "bad_url"}, UrlCase{"ws://localhost/", "bad_url"},
-                    UrlCase{"javascript:alert(1)", "bad_url"}, UrlCase{"not an address", "bad_url"},
-                    UrlCase{"", "bad_url"}, UrlCase{"http://exa\nmple/", "bad_url"},
-                    UrlCase{"//centre.example/public/apps/", "bad_url"},
-                    UrlCase{"https://centre.example:99999/", "bad_url"},
-                    // written by the parser as 2130706433, which it would then read as 127.0.0.1
-                    UrlCase{"https://%32130706433/public/apps/", "bad_url"},
-                    UrlCase{"http://%32130706433/public/apps/", "bad_url"}));
+    testing::Values(
+        UrlCase{"https://centre.example/public/apps/x", "ok"}, UrlCase{"HTTPS://CENTRE.EXAMPLE/", "ok"},
+        UrlCase{"https://192.168.1.10:8443/", "ok"}, UrlCase{"http://127.0.0.1:8000/", "ok"},
+        UrlCase{"http://[::1]:8000/", "ok"}, UrlCase{"http://localhost/", "ok"}, UrlCase{"http://LOCALHOST/", "ok"},
+        UrlCase{"http://room.localhost:8000/", "ok"}, UrlCase{"http://Room.LocalHost/", "ok"},
+        // the parser writes these numeric forms as 127.0.0.1, and they are judged so
+        UrlCase{"http://0x7f.0.0.1/", "ok"}, UrlCase{"http://2130706433/", "ok"},
+        UrlCase{"http://192.168.1.10/public/apps/", "insecure_url"}, UrlCase{"http://centre.example/", "insecure_url"},
+        UrlCase{"http://localhost.evil.example/", "insecure_url"}, UrlCase{"http://evillocalhost/", "insecure_url"},
+        UrlCase{"http://localhost./", "insecure_url"}, UrlCase{"http://127.0.0.2/", "insecure_url"},
+        UrlCase{"http://[::ffff:127.0.0.1]/", "insecure_url"}, UrlCase{"http://[::2]/", "insecure_url"},
+        UrlCase{"ftp://localhost/", "bad_url"}, UrlCase{"file:///etc/passwd", "bad_url"},
+        UrlCase{"ws://localhost/", "bad_url"}, UrlCase{"javascript:alert(1)", "bad_url"},
+        UrlCase{"not an address", "bad_url"}, UrlCase{"", "bad_url"}, UrlCase{"http://exa\nmple/", "bad_url"},
+        UrlCase{"//centre.example/public/apps/", "bad_url"}, UrlCase{"https://centre.example:99999/", "bad_url"},
+        // written by the parser as 2130706433, which it would then read as 127.0.0.1
+        UrlCase{"https://%32130706433/public/apps/", "bad_url"},
+        UrlCase{"http://%32130706433/public/apps/", "bad_url"}));
 
 struct PinCase {
     std::string url;
@@ -69,19 +66,19 @@ TEST_P(LoopbackPin, RewritesOnlyLocalhostNames) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, LoopbackPin,
-    testing::Values(
-        PinCase{"http://localhost/public/apps/x", "localhost", "http://127.0.0.1/public/apps/x"},
-        PinCase{"http://localhost:80/a", "localhost", "http://127.0.0.1:80/a"},
-        PinCase{"http://room.localhost:8000/a?q=1#f", "room.localhost:8000", "http://127.0.0.1:8000/a?q=1#f"},
-        PinCase{"https://app.localhost:443/", "app.localhost", "https://127.0.0.1:443/"},
-        PinCase{"https://app.localhost:80/", "app.localhost:80", "https://127.0.0.1:80/"},
-        PinCase{"http://LocalHost:8000/", "localhost:8000", "http://127.0.0.1:8000/"},
-        PinCase{"http://user:pw@localhost:9/x", "localhost:9", "http://user:pw@127.0.0.1:9/x"},
-        PinCase{"http://127.0.0.1:8000/", std::nullopt, "http://127.0.0.1:8000/"},
-        PinCase{"http://[::1]/", std::nullopt, "http://[::1]/"},
-        PinCase{"https://centre.example/", std::nullopt, "https://centre.example/"},
-        PinCase{"http://localhost.example/", std::nullopt, "http://localhost.example/"},
-        PinCase{"http://notlocalhost/", std::nullopt, "http://notlocalhost/"}));
+    testing::Values(PinCase{"http://localhost/public/apps/x", "localhost", "http://127.0.0.1/public/apps/x"},
+                    PinCase{"http://localhost:80/a", "localhost", "http://127.0.0.1:80/a"},
+                    PinCase{"http://room.localhost:8000/a?q=1#f", "room.localhost:8000",
+                            "http://127.0.0.1:8000/a?q=1#f"},
+                    PinCase{"https://app.localhost:443/", "app.localhost", "https://127.0.0.1:443/"},
+                    PinCase{"https://app.localhost:80/", "app.localhost:80", "https://127.0.0.1:80/"},
+                    PinCase{"http://LocalHost:8000/", "localhost:8000", "http://127.0.0.1:8000/"},
+                    PinCase{"http://user:pw@localhost:9/x", "localhost:9", "http://user:pw@127.0.0.1:9/x"},
+                    PinCase{"http://127.0.0.1:8000/", std::nullopt, "http://127.0.0.1:8000/"},
+                    PinCase{"http://[::1]/", std::nullopt, "http://[::1]/"},
+                    PinCase{"https://centre.example/", std::nullopt, "https://centre.example/"},
+                    PinCase{"http://localhost.example/", std::nullopt, "http://localhost.example/"},
+                    PinCase{"http://notlocalhost/", std::nullopt, "http://notlocalhost/"}));
 
 struct LabelCase {
     std::string label;
@@ -100,13 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{"x-cp1251", "windows-1251"}, LabelCase{"utf8", "utf-8"},
                     LabelCase{"unicode-1-1-utf-8", "utf-8"}, LabelCase{"latin1", "windows-1252"},
                     LabelCase{"US-ASCII", "windows-1252"}, LabelCase{"iso-8859-9", "windows-1254"},
-                    LabelCase{"tis-620", "windows-874"}, LabelCase{"koi8_r", "koi8-r"}, LabelCase{"logical", "iso-8859-8-i"},
-                    LabelCase{"x-mac-ukrainian", "x-mac-cyrillic"}, LabelCase{"gb2312", "gbk"},
-                    LabelCase{"big5-hkscs", "big5"}, LabelCase{"x-sjis", "shift_jis"}, LabelCase{"korean", "euc-kr"},
-                    LabelCase{"hz-gb-2312", "replacement"}, LabelCase{"unicode", "utf-16le"},
-                    LabelCase{"utf-16", "utf-16le"}, LabelCase{"utf-16be", "utf-16be"},
-                    LabelCase{"x-user-defined", "x-user-defined"}, LabelCase{"klingon", std::nullopt},
-                    LabelCase{"", std::nullopt}, LabelCase{"utf-8 x", std::nullopt},
+                    LabelCase{"tis-620", "windows-874"}, LabelCase{"koi8_r", "koi8-r"},
+                    LabelCase{"logical", "iso-8859-8-i"}, LabelCase{"x-mac-ukrainian", "x-mac-cyrillic"},
+                    LabelCase{"gb2312", "gbk"}, LabelCase{"big5-hkscs", "big5"}, LabelCase{"x-sjis", "shift_jis"},
+                    LabelCase{"korean", "euc-kr"}, LabelCase{"hz-gb-2312", "replacement"},
+                    LabelCase{"unicode", "utf-16le"}, LabelCase{"utf-16", "utf-16le"},
+                    LabelCase{"utf-16be", "utf-16be"}, LabelCase{"x-user-defined", "x-user-defined"},
+                    LabelCase{"klingon", std::nullopt}, LabelCase{"", std::nullopt}, LabelCase{"utf-8 x", std::nullopt},
                     LabelCase{std::string("utf-8\0", 6), std::nullopt}, LabelCase{"windows-1251;", std::nullopt}));
 
 struct DecodeCase {
@@ -139,19 +136,39 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"big5", "text/plain; charset=big5", "\xa4\xa4", "中"},
         DecodeCase{"euc_kr", "text/plain; charset=euc-kr", "\xc7\xd1", "한"},
         DecodeCase{"utf16_label_is_le", "text/plain; charset=utf-16", std::string("A\x00", 2), "A"},
-        DecodeCase{"utf16be", "text/plain; charset=utf-16be", std::string("\x00" "A", 2), "A"},
+        DecodeCase{"utf16be", "text/plain; charset=utf-16be",
+                   std::string("\x00"
+                               "A",
+                               2),
+                   "A"},
         DecodeCase{"x_user_defined", "text/plain; charset=x-user-defined", "a\x80", "a\xef\x9e\x80"},
         DecodeCase{"replacement", "text/plain; charset=iso-2022-kr", "abc", "\xef\xbf\xbd"},
         DecodeCase{"utf8_mark_beats_label", "text/plain; charset=windows-1251", "\xef\xbb\xbf\xd0\x96", "Ж"},
         DecodeCase{"utf16be_mark", "application/json", "\xfe\xff\x04\x16", "Ж"},
         DecodeCase{"utf16le_mark", "text/plain; charset=utf-8", "\xff\xfe\x16\x04", "Ж"},
-        DecodeCase{"malformed_utf8", "application/json", "a\xff" "b", "a\xef\xbf\xbd" "b"},
+        DecodeCase{"malformed_utf8", "application/json",
+                   "a\xff"
+                   "b",
+                   "a\xef\xbf\xbd"
+                   "b"},
         DecodeCase{"truncated_utf8", "application/json", "\xe2\x82", "\xef\xbf\xbd"},
-        DecodeCase{"lone_surrogate", "text/plain; charset=utf-16le", std::string("\x00\xd8" "A\x00", 4),
-                   "\xef\xbf\xbd" "A"},
-        DecodeCase{"odd_utf16_byte", "text/plain; charset=utf-16le", std::string("A\x00" "B", 3), "A\xef\xbf\xbd"},
+        DecodeCase{"lone_surrogate", "text/plain; charset=utf-16le",
+                   std::string("\x00\xd8"
+                               "A\x00",
+                               4),
+                   "\xef\xbf\xbd"
+                   "A"},
+        DecodeCase{"odd_utf16_byte", "text/plain; charset=utf-16le",
+                   std::string("A\x00"
+                               "B",
+                               3),
+                   "A\xef\xbf\xbd"},
         DecodeCase{"truncated_shift_jis", "text/plain; charset=shift_jis", "a\x82", "a\xef\xbf\xbd"},
-        DecodeCase{"invalid_gbk_byte", "text/plain; charset=gbk", "a\xff" "b", "a\xef\xbf\xbd" "b"},
+        DecodeCase{"invalid_gbk_byte", "text/plain; charset=gbk",
+                   "a\xff"
+                   "b",
+                   "a\xef\xbf\xbd"
+                   "b"},
         DecodeCase{"non_ascii_header_ignored", "text/plain; charset=windows-1251\xff", "\xd0\x96", "Ж"},
         DecodeCase{"control_byte_header_ignored", "text/plain; charset=windows-1251\r", "\xd0\x96", "Ж"},
         DecodeCase{"not_a_media_type", "charset=windows-1251", "\xd0\x96", "Ж"},
@@ -202,28 +219,29 @@ std::ostream& operator<<(std::ostream& out, const NameCase& c) { return out << c
 
 class ReportName : public testing::TestWithParam<NameCase> {};
 TEST_P(ReportName, CleansAndCuts) { EXPECT_EQ(sanitize_report_name(GetParam().in), GetParam().out); }
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReportName,
-    testing::Values(NameCase{"Band 7.5: Reading/Listening", "Band 7.5 Reading Listening"},
-                    NameCase{"<>:\"/\\|?*", "Kestrelon IELTS"}, NameCase{"", "Kestrelon IELTS"},
-                    NameCase{" \t\n ", "Kestrelon IELTS"}, NameCase{"  a   b  ", "a b"},
-                    NameCase{"a\tb\nc\rd", "a b c d"}, NameCase{"x\x7fy", "x y"}, NameCase{"x\xc2\x85y", "x y"},
-                    NameCase{"x\xc2\xa0y\xe3\x80\x80z", "x y z"}, NameCase{"../../etc/passwd", ".. .. etc passwd"},
-                    NameCase{"<script>alert(1)</script>", "script alert(1) script"},
-                    NameCase{"Имя: Тест", "Имя Тест"}, NameCase{std::string(120, 'a'), std::string(90, 'a')},
-                    NameCase{std::string(90, 'b'), std::string(90, 'b')},
-                    NameCase{std::string(89, 'a') + " bcd", std::string(89, 'a') + " "},
-                    NameCase{std::string(88, 'a') + " :: bcd", std::string(88, 'a') + " b"},
-                    NameCase{[] {
-                                 std::string s;
-                                 for (int i = 0; i < 100; ++i) s += "Ж";
-                                 return s;
-                             }(),
-                             [] {
-                                 std::string s;
-                                 for (int i = 0; i < 90; ++i) s += "Ж";
-                                 return s;
-                             }()}));
+INSTANTIATE_TEST_SUITE_P(Table, ReportName,
+                         testing::Values(NameCase{"Band 7.5: Reading/Listening", "Band 7.5 Reading Listening"},
+                                         NameCase{"<>:\"/\\|?*", "Kestrelon IELTS"}, NameCase{"", "Kestrelon IELTS"},
+                                         NameCase{" \t\n ", "Kestrelon IELTS"}, NameCase{"  a   b  ", "a b"},
+                                         NameCase{"a\tb\nc\rd", "a b c d"}, NameCase{"x\x7fy", "x y"},
+                                         NameCase{"x\xc2\x85y", "x y"}, NameCase{"x\xc2\xa0y\xe3\x80\x80z", "x y z"},
+                                         NameCase{"../../etc/passwd", ".. .. etc passwd"},
+                                         NameCase{"<script>alert(1)</script>", "script alert(1) script"},
+                                         NameCase{"Имя: Тест", "Имя Тест"},
+                                         NameCase{std::string(120, 'a'), std::string(90, 'a')},
+                                         NameCase{std::string(90, 'b'), std::string(90, 'b')},
+                                         NameCase{std::string(89, 'a') + " bcd", std::string(89, 'a') + " "},
+                                         NameCase{std::string(88, 'a') + " :: bcd", std::string(88, 'a') + " b"},
+                                         NameCase{[] {
+                                                      std::string s;
+                                                      for (int i = 0; i < 100; ++i) s += "Ж";
+                                                      return s;
+                                                  }(),
+                                                  [] {
+                                                      std::string s;
+                                                      for (int i = 0; i < 90; ++i) s += "Ж";
+                                                      return s;
+                                                  }()}));
 
 struct ExtensionCase {
     std::string chosen;
@@ -235,15 +253,13 @@ class PdfExtension : public testing::TestWithParam<ExtensionCase> {};
 TEST_P(PdfExtension, IsAddedUnlessPresentInAnyCase) {
     EXPECT_EQ(with_pdf_extension(GetParam().chosen).string(), GetParam().saved);
 }
-INSTANTIATE_TEST_SUITE_P(Table, PdfExtension,
-                         testing::Values(ExtensionCase{"/d/report", "/d/report.pdf"},
-                                         ExtensionCase{"/d/report.txt", "/d/report.txt.pdf"},
-                                         ExtensionCase{"/d/report.PDF", "/d/report.PDF"},
-                                         ExtensionCase{"/d/report.Pdf", "/d/report.Pdf"},
-                                         ExtensionCase{"/d/report.pdf", "/d/report.pdf"},
-                                         ExtensionCase{"/d/report.", "/d/report..pdf"},
-                                         ExtensionCase{"/d/archive.pdf.zip", "/d/archive.pdf.zip.pdf"},
-                                         ExtensionCase{"/d/.pdf", "/d/.pdf.pdf"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PdfExtension,
+    testing::Values(ExtensionCase{"/d/report", "/d/report.pdf"}, ExtensionCase{"/d/report.txt", "/d/report.txt.pdf"},
+                    ExtensionCase{"/d/report.PDF", "/d/report.PDF"}, ExtensionCase{"/d/report.Pdf", "/d/report.Pdf"},
+                    ExtensionCase{"/d/report.pdf", "/d/report.pdf"}, ExtensionCase{"/d/report.", "/d/report..pdf"},
+                    ExtensionCase{"/d/archive.pdf.zip", "/d/archive.pdf.zip.pdf"},
+                    ExtensionCase{"/d/.pdf", "/d/.pdf.pdf"}));
 
 struct AddressCase {
     std::string address;

@@ -196,8 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusedCase{"json_record", "application/json", R"({"bytes":[37,80,68,70]})", "expected_bytes"},
                     RefusedCase{"lower_case", "application/pdf", "%pdf-1.7 rest", "not_a_pdf"},
                     RefusedCase{"too_short", "application/pdf", "%PD", "not_a_pdf"},
-                    RefusedCase{"too_long", "application/pdf", "%PDF" + std::string(largest_pdf - 3, ' '),
-                                "not_a_pdf"},
+                    RefusedCase{"too_long", "application/pdf", "%PDF" + std::string(largest_pdf - 3, ' '), "not_a_pdf"},
                     RefusedCase{"html", "application/octet-stream", "<html>", "not_a_pdf"}));
 
 TEST_F(SavePdf, LargestReportIsSaved) {

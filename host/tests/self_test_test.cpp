@@ -74,7 +74,8 @@ TEST(SelfTestBinary, FailsWhenTheThrowAwayFolderCannotBeMade) {
 
 TEST(StartFailure, WithoutADisplayTheProcessEndsWith101AndTheReason) {
     ScratchDir tmp;
-    const BinaryRun run = run_binary("env -u DISPLAY -u WAYLAND_DISPLAY KESTRELON_IELTS_DIR='" + tmp.path().string() + "'", "");
+    const BinaryRun run =
+        run_binary("env -u DISPLAY -u WAYLAND_DISPLAY KESTRELON_IELTS_DIR='" + tmp.path().string() + "'", "");
     EXPECT_EQ(run.status, 101);
     EXPECT_THAT(run.out, ::testing::StartsWith("Kestrelon IELTS could not start: "));
     EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "nothing is written to the data folder";

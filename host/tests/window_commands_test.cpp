@@ -30,7 +30,8 @@ public:
         }
         for (auto& t : tasks) t();
     }
-    Result<void> create_main_window(const platform::WindowSettings&, std::function<void(HttpRequest, Respond)>) override {
+    Result<void> create_main_window(const platform::WindowSettings&,
+                                    std::function<void(HttpRequest, Respond)>) override {
         return {};
     }
     void on_close_request(std::function<void()>) override {}

@@ -119,13 +119,12 @@ int run_application(int& argc, char**& argv, const StartOptions& options) {
     register_report_commands(registry, system, *dialogs);
     Router router(*context.assets, registry);
 
-    auto created = desktop.create_main_window(
-        context.window, [&router](HttpRequest request, Respond respond) {
-            static bool first = true;
-            if (first) trace("first_request");
-            first = false;
-            router.handle(std::move(request), std::move(respond));
-        });
+    auto created = desktop.create_main_window(context.window, [&router](HttpRequest request, Respond respond) {
+        static bool first = true;
+        if (first) trace("first_request");
+        first = false;
+        router.handle(std::move(request), std::move(respond));
+    });
     if (!created) return start_failure(created.error());
     trace("window");
     desktop.on_close_request([&desktop] { forward_close_request(desktop); });

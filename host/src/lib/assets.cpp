@@ -14,12 +14,18 @@ std::string_view content_type_for(std::string_view path) {
         return "application/octet-stream";
     const std::string_view ext = path.substr(dot + 1);
     static constexpr std::pair<std::string_view, std::string_view> types[] = {
-        {"html", "text/html; charset=utf-8"},  {"js", "text/javascript; charset=utf-8"},
-        {"css", "text/css; charset=utf-8"},    {"svg", "image/svg+xml"},
-        {"woff", "font/woff"},                 {"woff2", "font/woff2"},
-        {"ogg", "audio/ogg"},                  {"json", "application/json"},
-        {"png", "image/png"},                  {"ico", "image/x-icon"},
-        {"txt", "text/plain; charset=utf-8"},  {"map", "application/json"},
+        {"html", "text/html; charset=utf-8"},
+        {"js", "text/javascript; charset=utf-8"},
+        {"css", "text/css; charset=utf-8"},
+        {"svg", "image/svg+xml"},
+        {"woff", "font/woff"},
+        {"woff2", "font/woff2"},
+        {"ogg", "audio/ogg"},
+        {"json", "application/json"},
+        {"png", "image/png"},
+        {"ico", "image/x-icon"},
+        {"txt", "text/plain; charset=utf-8"},
+        {"map", "application/json"},
     };
     for (const auto& [e, type] : types)
         if (e == ext) return type;
@@ -28,8 +34,9 @@ std::string_view content_type_for(std::string_view path) {
 
 std::optional<Asset> AssetTable::find(std::string_view path) const {
     if (path == "/") path = "/index.html";
-    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), path,
-                                     [](const AssetEntry& e, std::string_view p) { return std::string_view(e.path) < p; });
+    const auto it =
+        std::lower_bound(m_entries.begin(), m_entries.end(), path,
+                         [](const AssetEntry& e, std::string_view p) { return std::string_view(e.path) < p; });
     if (it == m_entries.end() || std::string_view(it->path) != path) return std::nullopt;
     return Asset{it->path, content_type_for(it->path), {m_blob + it->offset, it->compressed_size}, it->size};
 }

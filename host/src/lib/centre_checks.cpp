@@ -48,8 +48,8 @@ CentreChecks make_centre_checks(net::HttpClient& client) {
         std::vector<CheckLine> lines;
         lines.push_back(get_check(client, "centre reachable", api + "ielts/attempts/", args.second));
         if (args.third)
-            lines.push_back(get_check(client, "room lookup", api + "ielts/rooms/" + path_segment(*args.third) + "/",
-                                      args.second));
+            lines.push_back(
+                get_check(client, "room lookup", api + "ielts/rooms/" + path_segment(*args.third) + "/", args.second));
         return lines;
     };
 }

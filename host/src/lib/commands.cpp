@@ -22,9 +22,7 @@ Reply::Reply(Respond respond) : m_state(std::make_shared<State>()) { m_state->re
 
 void Reply::json(std::string json_text) const { m_state->finish({200, "application/json", {}, std::move(json_text)}); }
 
-void Reply::bytes(std::string bytes) const {
-    m_state->finish({200, "application/octet-stream", {}, std::move(bytes)});
-}
+void Reply::bytes(std::string bytes) const { m_state->finish({200, "application/octet-stream", {}, std::move(bytes)}); }
 
 void Reply::failure(std::string_view text, int status) const {
     m_state->finish({status, "application/json", {}, json::quote(json::to_valid_utf8(text))});

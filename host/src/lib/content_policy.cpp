@@ -23,7 +23,8 @@ std::vector<std::string> inline_scripts(std::string_view html) {
     std::size_t pos = 0;
     while ((pos = folded.find("<script", pos)) != std::string::npos) {
         const std::size_t after_name = pos + 7;
-        if (after_name < folded.size() && folded[after_name] != '>' && !std::isspace(static_cast<unsigned char>(folded[after_name]))) {
+        if (after_name < folded.size() && folded[after_name] != '>' &&
+            !std::isspace(static_cast<unsigned char>(folded[after_name]))) {
             pos = after_name;  // e.g. <scripts>: not a script element
             continue;
         }

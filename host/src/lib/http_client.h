@@ -30,8 +30,8 @@ struct ClientSettings {
 ClientSettings default_client_settings();
 
 struct Request {
-    std::string method = "GET";  // GET, POST or PUT
-    ParsedUrl url;               // sent exactly as parsed
+    std::string method = "GET";        // GET, POST or PUT
+    ParsedUrl url;                     // sent exactly as parsed
     std::vector<std::string> headers;  // "Name: value"; "Name:" suppresses one curl would add
     std::optional<std::string> body;   // POST and PUT without a body send an empty one
     std::optional<std::chrono::milliseconds> timeout;

@@ -41,9 +41,15 @@ std::size_t malformed_length(std::string_view s, std::size_t i) {
     std::size_t need = 0;
     unsigned char lo = 0x80, hi = 0xBF;
     if (b0 >= 0xC2 && b0 <= 0xDF) need = 1;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) { need = 2; if (b0 == 0xE0) lo = 0xA0; if (b0 == 0xED) hi = 0x9F; }
-    else if (b0 >= 0xF0 && b0 <= 0xF4) { need = 3; if (b0 == 0xF0) lo = 0x90; if (b0 == 0xF4) hi = 0x8F; }
-    else return 1;
+    else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        need = 2;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        need = 3;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;
+    } else return 1;
     std::size_t n = 1;
     while (n <= need && i + n < s.size()) {
         const auto b = static_cast<unsigned char>(s[i + n]);
@@ -88,13 +94,27 @@ void append_quoted(std::string& out, std::string_view text) {
         out.append(text.substr(run, i - run));
         run = i + 1;
         switch (c) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            case '\t': out.append("\\t"); break;
-            case '\b': out.append("\\b"); break;
-            case '\f': out.append("\\f"); break;
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
             default:
                 out.append("\\u00");
                 out.push_back(hex[c >> 4]);
@@ -230,7 +250,8 @@ bool is_json_text(std::string_view text) {
     if (doc.raw_json_token().get(token) != simdjson::SUCCESS) return false;
     const auto start = static_cast<std::size_t>(token.data() - padded.data());
     const auto end = token.find_last_not_of(" \t\r\n");
-    if (end == std::string_view::npos || text.substr(start + end + 1).find_first_not_of(" \t\r\n") != std::string_view::npos)
+    if (end == std::string_view::npos ||
+        text.substr(start + end + 1).find_first_not_of(" \t\r\n") != std::string_view::npos)
         return false;
     return walk_scalar(type, doc);
 }

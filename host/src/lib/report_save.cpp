@@ -51,7 +51,15 @@ std::pair<std::uint32_t, std::size_t> code_point_at(std::string_view s, std::siz
 
 bool is_forbidden(std::uint32_t cp) {
     switch (cp) {
-        case '<': case '>': case ':': case '"': case '/': case '\\': case '|': case '?': case '*':
+        case '<':
+        case '>':
+        case ':':
+        case '"':
+        case '/':
+        case '\\':
+        case '|':
+        case '?':
+        case '*':
             return true;
         default:
             return cp < 32 || cp == 127 || (cp >= 128 && cp <= 159);
@@ -159,8 +167,8 @@ Offload detached_thread_offload() {
     return [](std::function<void()> task) { std::thread(std::move(task)).detach(); };
 }
 
-void register_report_commands(CommandRegistry& registry, const platform::System& system,
-                              platform::FileDialogs& dialogs, Offload offload) {
+void register_report_commands(CommandRegistry& registry, const platform::System& system, platform::FileDialogs& dialogs,
+                              Offload offload) {
     registry.add("save_pdf", [&system, &dialogs, offload](const CommandInput& input, const Reply& reply) {
         if (auto checked = check_pdf_body(input); !checked) return reply.failure(checked.error(), 400);
 
@@ -178,22 +186,24 @@ void register_report_commands(CommandRegistry& registry, const platform::System&
         }
 
         auto bytes = std::make_shared<const std::string>(input.body);
-        dialogs.choose_save_location(options, [reply, bytes, reveal, offload, &dialogs](platform::SaveDialogChoice choice) {
-            using Kind = platform::SaveDialogChoice::Kind;
-            if (choice.kind == Kind::cancelled) return reply.json("null");
-            std::filesystem::path chosen = choice.value;
-            if (choice.kind == Kind::address) {
-                auto local = path_from_file_address(choice.value);
-                if (!local) return reply.failure(local.error());
-                chosen = std::move(local).value();
-            }
-            const std::filesystem::path target = with_pdf_extension(chosen);
-            offload([reply, bytes, reveal, target, &dialogs] {
-                if (auto written = write_plain(target, *bytes); !written) return reply.failure(written.error());
-                if (reveal) dialogs.show_file(target);
-                reply.json(json::quote(json::to_valid_utf8(target.string())));
-            });
-        });
+        dialogs.choose_save_location(options,
+                                     [reply, bytes, reveal, offload, &dialogs](platform::SaveDialogChoice choice) {
+                                         using Kind = platform::SaveDialogChoice::Kind;
+                                         if (choice.kind == Kind::cancelled) return reply.json("null");
+                                         std::filesystem::path chosen = choice.value;
+                                         if (choice.kind == Kind::address) {
+                                             auto local = path_from_file_address(choice.value);
+                                             if (!local) return reply.failure(local.error());
+                                             chosen = std::move(local).value();
+                                         }
+                                         const std::filesystem::path target = with_pdf_extension(chosen);
+                                         offload([reply, bytes, reveal, target, &dialogs] {
+                                             if (auto written = write_plain(target, *bytes); !written)
+                                                 return reply.failure(written.error());
+                                             if (reveal) dialogs.show_file(target);
+                                             reply.json(json::quote(json::to_valid_utf8(target.string())));
+                                         });
+                                     });
     });
 }
 

@@ -43,7 +43,7 @@ using Offload = std::function<void(std::function<void()>)>;
 Offload detached_thread_offload();
 
 // Registers save_pdf. `system`, `dialogs` and the registry's users must outlive every call.
-void register_report_commands(CommandRegistry& registry, const platform::System& system,
-                              platform::FileDialogs& dialogs, Offload offload = detached_thread_offload());
+void register_report_commands(CommandRegistry& registry, const platform::System& system, platform::FileDialogs& dialogs,
+                              Offload offload = detached_thread_offload());
 
 }  // namespace kestrelon

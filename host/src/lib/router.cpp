@@ -8,9 +8,7 @@ namespace kestrelon {
 
 namespace {
 
-HttpResponse refusal(int status, std::string_view text) {
-    return {status, "application/json", {}, json::quote(text)};
-}
+HttpResponse refusal(int status, std::string_view text) { return {status, "application/json", {}, json::quote(text)}; }
 
 }  // namespace
 
@@ -22,8 +20,7 @@ void Router::handle(HttpRequest request, Respond respond) const {
         if (request.method != "POST") return respond(refusal(405, "method_not_allowed"));
         // A page on another origin cannot use the channel even if it shares the web view.
         for (const auto& [key, value] : request.headers)
-            if (key == "origin" && value != app::origin && value != "null")
-                return respond(refusal(403, "forbidden"));
+            if (key == "origin" && value != app::origin && value != "null") return respond(refusal(403, "forbidden"));
         CommandInput input;
         input.name = std::move(name);
         for (const auto& [key, value] : request.headers)

@@ -38,14 +38,14 @@ const EncodingLabels encoding_table[] = {
      {"csisolatincyrillic", "cyrillic", "iso-8859-5", "iso-ir-144", "iso8859-5", "iso88595", "iso_8859-5",
       "iso_8859-5:1988"}},
     {"iso-8859-6",
-     {"arabic", "asmo-708", "csiso88596e", "csiso88596i", "csisolatinarabic", "ecma-114", "iso-8859-6",
-      "iso-8859-6-e", "iso-8859-6-i", "iso-ir-127", "iso8859-6", "iso88596", "iso_8859-6", "iso_8859-6:1987"}},
+     {"arabic", "asmo-708", "csiso88596e", "csiso88596i", "csisolatinarabic", "ecma-114", "iso-8859-6", "iso-8859-6-e",
+      "iso-8859-6-i", "iso-ir-127", "iso8859-6", "iso88596", "iso_8859-6", "iso_8859-6:1987"}},
     {"iso-8859-7",
-     {"csisolatingreek", "ecma-118", "elot_928", "greek", "greek8", "iso-8859-7", "iso-ir-126", "iso8859-7",
-      "iso88597", "iso_8859-7", "iso_8859-7:1987", "sun_eu_greek"}},
+     {"csisolatingreek", "ecma-118", "elot_928", "greek", "greek8", "iso-8859-7", "iso-ir-126", "iso8859-7", "iso88597",
+      "iso_8859-7", "iso_8859-7:1987", "sun_eu_greek"}},
     {"iso-8859-8",
-     {"csiso88598e", "csisolatinhebrew", "hebrew", "iso-8859-8", "iso-8859-8-e", "iso-ir-138", "iso8859-8",
-      "iso88598", "iso_8859-8", "iso_8859-8:1988", "visual"}},
+     {"csiso88598e", "csisolatinhebrew", "hebrew", "iso-8859-8", "iso-8859-8-e", "iso-ir-138", "iso8859-8", "iso88598",
+      "iso_8859-8", "iso_8859-8:1988", "visual"}},
     {"iso-8859-8-i", {"csiso88598i", "iso-8859-8-i", "logical"}},
     {"iso-8859-10", {"csisolatin6", "iso-8859-10", "iso-ir-157", "iso8859-10", "iso885910", "l6", "latin6"}},
     {"iso-8859-13", {"iso-8859-13", "iso8859-13", "iso885913"}},
@@ -88,18 +88,40 @@ const EncodingLabels encoding_table[] = {
 // glibc's converter for each encoding that iconv handles. The browsers' gbk decoder is the
 // gb18030 decoder, their big5 is Big5-HKSCS, shift_jis is Windows-31J and euc-kr is Windows-949.
 const std::pair<std::string_view, const char*> iconv_names[] = {
-    {"ibm866", "IBM866"},           {"iso-8859-2", "ISO-8859-2"},     {"iso-8859-3", "ISO-8859-3"},
-    {"iso-8859-4", "ISO-8859-4"},   {"iso-8859-5", "ISO-8859-5"},     {"iso-8859-6", "ISO-8859-6"},
-    {"iso-8859-7", "ISO-8859-7"},   {"iso-8859-8", "ISO-8859-8"},     {"iso-8859-8-i", "ISO-8859-8"},
-    {"iso-8859-10", "ISO-8859-10"}, {"iso-8859-13", "ISO-8859-13"},   {"iso-8859-14", "ISO-8859-14"},
-    {"iso-8859-15", "ISO-8859-15"}, {"iso-8859-16", "ISO-8859-16"},   {"koi8-r", "KOI8-R"},
-    {"koi8-u", "KOI8-U"},           {"macintosh", "MACINTOSH"},       {"windows-874", "CP874"},
-    {"windows-1250", "CP1250"},     {"windows-1251", "CP1251"},       {"windows-1252", "CP1252"},
-    {"windows-1253", "CP1253"},     {"windows-1254", "CP1254"},       {"windows-1255", "CP1255"},
-    {"windows-1256", "CP1256"},     {"windows-1257", "CP1257"},       {"windows-1258", "CP1258"},
+    {"ibm866", "IBM866"},
+    {"iso-8859-2", "ISO-8859-2"},
+    {"iso-8859-3", "ISO-8859-3"},
+    {"iso-8859-4", "ISO-8859-4"},
+    {"iso-8859-5", "ISO-8859-5"},
+    {"iso-8859-6", "ISO-8859-6"},
+    {"iso-8859-7", "ISO-8859-7"},
+    {"iso-8859-8", "ISO-8859-8"},
+    {"iso-8859-8-i", "ISO-8859-8"},
+    {"iso-8859-10", "ISO-8859-10"},
+    {"iso-8859-13", "ISO-8859-13"},
+    {"iso-8859-14", "ISO-8859-14"},
+    {"iso-8859-15", "ISO-8859-15"},
+    {"iso-8859-16", "ISO-8859-16"},
+    {"koi8-r", "KOI8-R"},
+    {"koi8-u", "KOI8-U"},
+    {"macintosh", "MACINTOSH"},
+    {"windows-874", "CP874"},
+    {"windows-1250", "CP1250"},
+    {"windows-1251", "CP1251"},
+    {"windows-1252", "CP1252"},
+    {"windows-1253", "CP1253"},
+    {"windows-1254", "CP1254"},
+    {"windows-1255", "CP1255"},
+    {"windows-1256", "CP1256"},
+    {"windows-1257", "CP1257"},
+    {"windows-1258", "CP1258"},
     {"x-mac-cyrillic", "MAC-CYRILLIC"},
-    {"gbk", "GB18030"},             {"gb18030", "GB18030"},           {"big5", "BIG5-HKSCS"},
-    {"euc-jp", "EUC-JP"},           {"iso-2022-jp", "ISO-2022-JP"},   {"shift_jis", "CP932"},
+    {"gbk", "GB18030"},
+    {"gb18030", "GB18030"},
+    {"big5", "BIG5-HKSCS"},
+    {"euc-jp", "EUC-JP"},
+    {"iso-2022-jp", "ISO-2022-JP"},
+    {"shift_jis", "CP932"},
     {"euc-kr", "CP949"},
 };
 
@@ -231,9 +253,9 @@ ByteTable build_byte_table(std::string_view encoding, const char* iconv_name) {
         std::array<char, 16> out{};
         char* next = out.data();
         std::size_t room = out.size();
-        const bool ok = converter.valid() && iconv(converter.cd, &in, &in_left, &next, &room) != static_cast<std::size_t>(-1) &&
-                        iconv(converter.cd, nullptr, nullptr, &next, &room) != static_cast<std::size_t>(-1) &&
-                        next != out.data();
+        const bool ok =
+            converter.valid() && iconv(converter.cd, &in, &in_left, &next, &room) != static_cast<std::size_t>(-1) &&
+            iconv(converter.cd, nullptr, nullptr, &next, &room) != static_cast<std::size_t>(-1) && next != out.data();
         if (ok) {
             table[b].assign(out.data(), static_cast<std::size_t>(next - out.data()));
         } else if (windows && b <= 0x9F) {

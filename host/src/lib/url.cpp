@@ -75,8 +75,9 @@ Result<ParsedUrl> parse_once(std::string_view text) {
     // Host names are written in lower case, as browsers write them; curl keeps the case typed.
     if (std::any_of(parsed.host.begin(), parsed.host.end(), [](unsigned char c) { return c >= 'A' && c <= 'Z'; })) {
         std::string lower = parsed.host;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c); });
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+        });
         if (curl_url_set(url.get(), CURLUPART_HOST, lower.c_str(), 0) != CURLUE_OK) return fail("bad_url");
         parsed = read_parts(url.get());
         if (parsed.text.empty() || parsed.host != lower) return fail("bad_url");

@@ -21,8 +21,8 @@ struct WindowSettings {
     int min_width = 0;
     int min_height = 0;
     unsigned char background[3] = {0, 0, 0};
-    std::string start_url;           // e.g. app://localhost/index.html
-    bool allow_automation = false;   // only with the explicit command-line switch
+    std::string start_url;          // e.g. app://localhost/index.html
+    bool allow_automation = false;  // only with the explicit command-line switch
 };
 
 class Desktop {

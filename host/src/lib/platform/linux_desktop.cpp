@@ -57,8 +57,8 @@ public:
         // outside the application's data folder.
         char* data_dir = g_build_filename(g_get_user_data_dir(), app::package_name.data(), "webview", nullptr);
         char* cache_dir = g_build_filename(g_get_user_cache_dir(), app::package_name.data(), nullptr);
-        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-            "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data_dir,
+                                                                            "base-cache-directory", cache_dir, nullptr);
         g_free(data_dir);
         g_free(cache_dir);
         m_context = webkit_web_context_new_with_website_data_manager(manager);
@@ -83,7 +83,8 @@ public:
         webkit_settings_set_javascript_can_open_windows_automatically(web_settings, FALSE);
         webkit_settings_set_enable_back_forward_navigation_gestures(web_settings, FALSE);
         webkit_settings_set_hardware_acceleration_policy(web_settings, hardware_policy());
-        WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+        WebKitWebsitePolicies* policies =
+            webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
 
         m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context, "settings", web_settings,
                                               "website-policies", policies, "is-controlled-by-automation",
@@ -213,9 +214,7 @@ private:
         g_object_unref(provider);
     }
 
-    static bool is_own_origin(const char* uri) {
-        return uri && g_str_has_prefix(uri, "app://localhost/");
-    }
+    static bool is_own_origin(const char* uri) { return uri && g_str_has_prefix(uri, "app://localhost/"); }
 
     static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
         auto* self = static_cast<LinuxDesktop*>(data);
@@ -250,8 +249,8 @@ private:
 
     static void finish_request(WebKitURISchemeRequest* request, HttpResponse response) {
         auto* body = new std::string(std::move(response.body));
-        GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                                   [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+        GBytes* bytes = g_bytes_new_with_free_func(
+            body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
         GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
         WebKitURISchemeResponse* answer =
             webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
@@ -259,7 +258,8 @@ private:
         if (!response.content_type.empty())
             webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
         SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-        for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+        for (const auto& [name, value] : response.headers)
+            soup_message_headers_append(headers, name.c_str(), value.c_str());
         webkit_uri_scheme_response_set_http_headers(answer, headers);
         webkit_uri_scheme_request_finish_with_response(request, answer);
         g_object_unref(answer);
@@ -280,7 +280,8 @@ private:
             WebKitURIRequest* target = webkit_navigation_action_get_request(action);
             const char* uri = webkit_uri_request_get_uri(target);
             // Only the application's own pages load here; outside addresses open through open_url.
-            if (!is_own_origin(uri) && !(uri && (g_str_equal(uri, "about:blank") || g_str_has_prefix(uri, "blob:app://localhost/")))) {
+            if (!is_own_origin(uri) &&
+                !(uri && (g_str_equal(uri, "about:blank") || g_str_has_prefix(uri, "blob:app://localhost/")))) {
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
             }

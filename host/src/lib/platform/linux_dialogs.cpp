@@ -123,6 +123,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FileDialogs> create_file_dialogs(Desktop& desktop) { return std::make_unique<LinuxFileDialogs>(desktop); }
+std::unique_ptr<FileDialogs> create_file_dialogs(Desktop& desktop) {
+    return std::make_unique<LinuxFileDialogs>(desktop);
+}
 
 }  // namespace kestrelon::platform
