@@ -156,6 +156,15 @@ describe('the full test under exam conditions', () => {
     const start = button('Start Listening');
     expect(await start.isDisabled()).toBe(true);
     expect(await page.getByRole('button', { name: 'Hand in the whole test' }).count()).toBe(0);
+    // Playing the sample changes the button's text, not its width, and the slider stays put.
+    const sample = page.locator('.sound-check-row .recording-button');
+    const slider = page.locator('.sound-check-row input[type="range"]');
+    const before = { button: await sample.boundingBox(), slider: await slider.boundingBox() };
+    await sample.click();
+    await expect.poll(() => sample.innerText()).toContain('Playing');
+    const during = { button: await sample.boundingBox(), slider: await slider.boundingBox() };
+    expect(during.button?.width).toBeCloseTo(before.button?.width ?? 0, 0);
+    expect(during.slider?.x).toBeCloseTo(before.slider?.x ?? 0, 0);
     await page.getByText('I can hear it clearly').click();
     expect(await start.isDisabled()).toBe(false);
     await start.click();

@@ -74,8 +74,17 @@ export function SoundCheck({ heard, onHeardChange, sample = SOUND_CHECK_SAMPLE }
           disabled={playing}
           onClick={() => void playSample()}
         >
-          {playing ? <LevelMeter small /> : <Icon name="play" size={16} />}
-          {playing ? m.sitting.soundPlaying : m.sitting.soundPlay}
+          <span className="sound-check-icon">
+            {playing ? <LevelMeter small /> : <Icon name="play" size={16} />}
+          </span>
+          {/* Both texts reserve their width, so the button and the slider beside it never move. */}
+          <span
+            className="sound-check-label"
+            data-play={m.sitting.soundPlay}
+            data-playing={m.sitting.soundPlaying}
+          >
+            {playing ? m.sitting.soundPlaying : m.sitting.soundPlay}
+          </span>
         </button>
         <VolumeSlider />
       </div>
