@@ -252,11 +252,20 @@ describe('a full practice test whose Writing was not assessed', () => {
     expect(await row1.locator('.results-yours').innerText()).toBe('thornbury');
     expect(await row1.getByRole('img', { name: 'Correct' }).count()).toBe(1);
 
+    const yoursWidth = () =>
+      page
+        .locator('.results-table thead th')
+        .nth(2)
+        .evaluate((th) => th.getBoundingClientRect().width);
+    const allWidth = await yoursWidth();
     await page.getByRole('button', { name: /^Wrong/ }).click();
     expect((await texts(page, '.results-table tbody .results-number')).map(Number)).toEqual(
       wrong.map((q) => q.number),
     );
+    expect(await yoursWidth()).toBeCloseTo(allWidth, 0);
     await page.getByRole('button', { name: /^Not answered/ }).click();
+    // The "Your answer" column keeps its width under every filter.
+    expect(await yoursWidth()).toBeCloseTo(allWidth, 0);
     expect((await texts(page, '.results-table tbody .results-number')).map(Number)).toEqual(
       blank.map((q) => q.number),
     );

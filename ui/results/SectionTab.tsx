@@ -80,6 +80,12 @@ function AnswerReview({
         ))}
       </div>
       <table className="results-table">
+        <colgroup>
+          <col className="results-col-number" />
+          <col />
+          <col className="results-col-answer" />
+          <col className="results-col-answer" />
+        </colgroup>
         <thead>
           <tr>
             <th scope="col">{m.results.colNumber}</th>
