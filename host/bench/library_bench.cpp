@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "data_dir.h"
+#include "file_io.h"
 #include "json_text.h"
 #include "library_store.h"
 

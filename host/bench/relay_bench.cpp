@@ -21,7 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "commands.h"
+#include "commands/command_registry.h"
+#include "commands/command_table.h"
 #include "http_client.h"
 #include "json_text.h"
 #include "relay.h"
@@ -153,7 +154,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     kestrelon::CommandRegistry registry;
-    kestrelon::register_network_commands(registry, *made.value());
+    kestrelon::CommandServices services;
+    services.client = made.value().get();
+    if (auto registered = kestrelon::register_family(registry, kestrelon::CommandFamily::network, services);
+        !registered) {
+        std::fprintf(stderr, "%s\n", registered.error().c_str());
+        return 1;
+    }
 
     // media_fetch first, so that the peak of the process is the download's.
     for (const std::size_t mib : {50u, 100u}) {

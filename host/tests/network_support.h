@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "commands/command_registry.h"
 
 extern char** environ;
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "centre_checks.h"
+#include "commands/command_table.h"
 #include "http_client.h"
 #include "json_text.h"
 #include "network_support.h"
@@ -66,12 +67,10 @@ protected:
         auto made = net::HttpClient::create(short_limits());
         ASSERT_TRUE(made) << made.error();
         client = made.value().release();
-        registry = new CommandRegistry();
-        register_network_commands(*registry, *client, MediaLimits{short_media_limit, media_size_limit});
+        registry = network_registry(*client, MediaLimits{short_media_limit, media_size_limit});
 
         // The same client rules with small media limits, for the boundaries.
-        small_registry = new CommandRegistry();
-        register_network_commands(*small_registry, *client, MediaLimits{std::chrono::milliseconds(1000), 1000});
+        small_registry = network_registry(*client, MediaLimits{std::chrono::milliseconds(1000), 1000});
 
         // Trusts the test authority instead of the built-in roots: only tests build such a client.
         net::ClientSettings trusting = short_limits();
@@ -79,8 +78,7 @@ protected:
         auto trusting_made = net::HttpClient::create(trusting);
         ASSERT_TRUE(trusting_made) << trusting_made.error();
         trusting_client = trusting_made.value().release();
-        trusting_registry = new CommandRegistry();
-        register_network_commands(*trusting_registry, *trusting_client);
+        trusting_registry = network_registry(*trusting_client, MediaLimits{});
     }
     static void TearDownTestSuite() {
         delete trusting_registry;
@@ -90,6 +88,16 @@ protected:
         delete client;
         delete server;
         delete scratch;
+    }
+
+    // The network family of the command table, with this client and these limits.
+    static CommandRegistry* network_registry(net::HttpClient& with, MediaLimits limits) {
+        auto* made = new CommandRegistry();
+        CommandServices services;
+        services.client = &with;
+        services.media_limits = limits;
+        EXPECT_TRUE(register_family(*made, CommandFamily::network, services));
+        return made;
     }
 
     static std::string args(const std::string& method, const std::string& url, const std::string& rest = "") {

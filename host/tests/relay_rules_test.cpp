@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "commands/report_commands.h"
 #include "relay.h"
 #include "report_save.h"
 #include "text_decoding.h"

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include "commands/command_table.h"
 #include "json_text.h"
 #include "network_support.h"
+#include "platform_fakes.h"
 #include "report_save.h"
 #include "test_support.h"
 
@@ -16,26 +18,12 @@ namespace {
 using testing_support::call_command;
 using testing_support::FakeSystem;
 using testing_support::ScratchDir;
+using testing_support::ScriptedDialogs;
 
 class DocumentsSystem : public FakeSystem {
 public:
     std::optional<std::filesystem::path> documents;
     std::optional<std::filesystem::path> documents_dir() const override { return documents; }
-};
-
-// Answers every dialog with the scripted choice and remembers what it was asked.
-class ScriptedDialogs : public platform::FileDialogs {
-public:
-    platform::SaveDialogChoice choice;
-    std::vector<platform::SaveDialogOptions> asked;
-    std::vector<std::filesystem::path> shown;
-
-    void choose_save_location(const platform::SaveDialogOptions& options,
-                              std::function<void(platform::SaveDialogChoice)> done) override {
-        asked.push_back(options);
-        done(choice);
-    }
-    void show_file(const std::filesystem::path& file) override { shown.push_back(file); }
 };
 
 const std::string pdf = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n%%EOF\n";
@@ -44,7 +32,11 @@ class SavePdf : public testing::Test {
 protected:
     SavePdf() {
         system.documents = scratch / "Documents";
-        register_report_commands(registry, system, dialogs, [](std::function<void()> task) { task(); });
+        CommandServices services;
+        services.system = &system;
+        services.dialogs = &dialogs;
+        services.offload = [](std::function<void()> task) { task(); };
+        EXPECT_TRUE(register_family(registry, CommandFamily::report, services));
     }
     HttpResponse save(const std::string& body, Headers headers = {},
                       const std::string& content_type = "application/pdf") {

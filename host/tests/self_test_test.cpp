@@ -101,8 +101,10 @@ TEST(SelfTestArgs, AppendsTheSlashAndKeepsAbsentArgumentsAbsent) {
 
 TEST(DeviceIdCheck, ShowsTheFirstSeventeenCharactersAndTheLength) {
     ScratchDir folder;
+    testing_support::FakeSystem system;
+    system.guid = "3d1219c7c4c5404aaa1f6d2a48adfda4";
     std::string name;
-    const CheckLine line = device_id_check(folder.path(), std::string("3d1219c7c4c5404aaa1f6d2a48adfda4"), name);
+    const CheckLine line = device_id_check(folder.path(), system, name);
     EXPECT_EQ(name, "selftest-eafe9b6e5b95dc83089f1cb33ca8bcec");
     EXPECT_EQ(format_check_line(line), "ok   device id: selftest-eafe9b6e\u2026 (41 chars)");
 }

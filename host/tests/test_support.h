@@ -3,12 +3,16 @@
 // test sets.
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/system.h"
 
@@ -54,6 +58,8 @@ public:
     std::filesystem::path data_home;
     std::filesystem::path temp;
     std::optional<std::string> guid;
+    std::vector<std::string> host_names;
+    std::optional<std::uint8_t> random_fill;  // every random byte, when set; else truly random
     std::vector<std::string> opened;
 
     std::optional<std::string> env(std::string_view name) const override {
@@ -68,6 +74,11 @@ public:
     std::optional<std::filesystem::path> documents_dir() const override { return std::nullopt; }
     std::filesystem::path temp_dir() const override { return temp; }
     std::optional<std::string> machine_guid() const override { return guid; }
+    std::vector<std::string> host_name_records() const override { return host_names; }
+    void random_bytes(std::span<std::uint8_t> out) const override {
+        std::random_device source;
+        for (auto& byte : out) byte = random_fill ? *random_fill : static_cast<std::uint8_t>(source());
+    }
     Result<void> open_uri(const std::string& uri) override {
         opened.push_back(uri);
         return {};

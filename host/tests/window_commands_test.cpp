@@ -1,53 +1,17 @@
-#include "window_commands.h"
+#include "commands/window_commands.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "commands/command_table.h"
+#include "platform_fakes.h"
 
 namespace kestrelon {
 namespace {
 
-// A desktop that records what it was asked and runs posted tasks when told to.
-class RecordingDesktop : public platform::Desktop {
-public:
-    std::mutex mutex;
-    std::vector<std::function<void()>> posted;
-    std::vector<std::string> calls;
-    bool window = true;
-    bool page_handles_close = true;
-
-    void post(std::function<void()> task) override {
-        std::lock_guard lock(mutex);
-        posted.push_back(std::move(task));
-    }
-    void run_posted() {
-        std::vector<std::function<void()>> tasks;
-        {
-            std::lock_guard lock(mutex);
-            tasks.swap(posted);
-        }
-        for (auto& t : tasks) t();
-    }
-    Result<void> create_main_window(const platform::WindowSettings&,
-                                    std::function<void(HttpRequest, Respond)>) override {
-        return {};
-    }
-    void on_close_request(std::function<void()>) override {}
-    void evaluate(const std::string&, std::function<void(bool)> done) override {
-        calls.push_back("evaluate");
-        done(page_handles_close);
-    }
-    bool has_main_window() const override { return window; }
-    void show_and_focus() override { calls.push_back("show"); }
-    void minimize() override { calls.push_back("minimize"); }
-    void toggle_maximize() override { calls.push_back("maximize"); }
-    void set_fullscreen(bool on) override { calls.push_back(on ? "fullscreen" : "windowed"); }
-    void begin_drag() override { calls.push_back("drag"); }
-    void destroy() override { calls.push_back("destroy"); }
-    void run() override {}
-};
+using testing_support::RecordingDesktop;
 
 TEST(Revealer, ShowsOnceWhicheverComesFirstAndOnTheEventLoop) {
     RecordingDesktop desktop;
@@ -73,6 +37,13 @@ TEST(Revealer, AMissingWindowIsIgnoredAndTheFlagStaysSet) {
     EXPECT_TRUE(revealer.revealed());
 }
 
+CommandServices services_for(platform::Desktop& desktop, Revealer& revealer) {
+    CommandServices services;
+    services.desktop = &desktop;
+    services.revealer = &revealer;
+    return services;
+}
+
 Reply quiet_reply(HttpResponse& out) {
     return Reply([&out](HttpResponse r) { out = std::move(r); });
 }
@@ -81,7 +52,7 @@ TEST(WindowCommands, EachOperationReachesTheWindow) {
     RecordingDesktop desktop;
     Revealer revealer(desktop);
     CommandRegistry registry;
-    register_window_commands(registry, desktop, revealer);
+    ASSERT_TRUE(register_family(registry, CommandFamily::window, services_for(desktop, revealer)));
     const std::vector<std::pair<std::string, std::string>> table = {
         {"window_minimize", "minimize"}, {"window_toggle_maximize", "maximize"}, {"window_start_drag", "drag"}};
     for (const auto& [command, call] : table) {
@@ -103,7 +74,7 @@ TEST(WindowCommands, DestroyIsDeferredUntilTheRequestIsAnswered) {
     RecordingDesktop desktop;
     Revealer revealer(desktop);
     CommandRegistry registry;
-    register_window_commands(registry, desktop, revealer);
+    ASSERT_TRUE(register_family(registry, CommandFamily::window, services_for(desktop, revealer)));
     HttpResponse answer;
     registry.dispatch({"window_destroy", "application/json", {}, "{}"}, quiet_reply(answer));
     EXPECT_EQ(answer.body, "null");

@@ -7,17 +7,16 @@
 #include <iostream>
 #include <string>
 
+#include "app_addresses.h"
 #include "app_info.h"
 #include "assets.h"
-#include "commands.h"
-#include "host_commands.h"
+#include "commands/command_registry.h"
+#include "commands/command_table.h"
+#include "commands/window_commands.h"
 #include "http_client.h"
 #include "library_store.h"
 #include "platform/desktop.h"
-#include "relay.h"
-#include "report_save.h"
 #include "router.h"
-#include "window_commands.h"
 
 namespace kestrelon {
 
@@ -72,6 +71,8 @@ void build_context(void* data) {
     for (int i = 0; i < 3; ++i) w.background[i] = app::background_rgb[i];
     w.start_url = std::string(app::origin) + "/index.html";
     w.allow_automation = context->automation;
+    w.addresses.is_app_origin = &is_app_address;
+    w.addresses.may_navigate = &may_navigate;
 }
 
 // With KESTRELON_IELTS_TRACE set, the start-up benchmark reads these moments from standard error.
@@ -111,12 +112,16 @@ int run_application(int& argc, char**& argv, const StartOptions& options) {
 
     LibraryStore library(system);
     Revealer revealer(desktop);
-    CommandRegistry registry;
-    register_host_commands(registry, system, library);
-    register_window_commands(registry, desktop, revealer);
-    register_network_commands(registry, *client.value());
     const auto dialogs = platform::create_file_dialogs(desktop);
-    register_report_commands(registry, system, *dialogs);
+    CommandServices services;
+    services.system = &system;
+    services.library = &library;
+    services.desktop = &desktop;
+    services.revealer = &revealer;
+    services.client = client.value().get();
+    services.dialogs = dialogs.get();
+    CommandRegistry registry;
+    if (auto registered = register_commands(registry, services); !registered) return start_failure(registered.error());
     Router router(*context.assets, registry);
 
     auto created = desktop.create_main_window(context.window, [&router](HttpRequest request, Respond respond) {

@@ -2,24 +2,15 @@
 
 #include <openssl/evp.h>
 
-#include <algorithm>
 #include <cctype>
+
+#include "text.h"
 
 namespace kestrelon {
 
-namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
-}  // namespace
-
 std::vector<std::string> inline_scripts(std::string_view html) {
     std::vector<std::string> scripts;
-    const std::string folded = lower(html);
+    const std::string folded = text::to_lower_ascii(html);
     std::size_t pos = 0;
     while ((pos = folded.find("<script", pos)) != std::string::npos) {
         const std::size_t after_name = pos + 7;

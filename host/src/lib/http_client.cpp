@@ -10,25 +10,16 @@
 #include <thread>
 
 #include "app_info.h"
+#include "text.h"
 #include "trusted_roots.h"
 
 namespace kestrelon::net {
 
 namespace {
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string_view trim_line(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
+// A header line's name or value: blanks around it, and the line's own break at its end, are not
+// part of it.
+std::string_view trim_line(std::string_view s) { return text::trim_end(text::trim_start(s, " \t"), " \t\r\n"); }
 
 bool is_followed_redirect(int status) { return status >= 300 && status < 400 && status != 304; }
 
@@ -88,7 +79,7 @@ struct Transfer {
     void header_field(std::string_view line) {
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) return;
-        const std::string name = ascii_lower(trim_line(line.substr(0, colon)));
+        const std::string name = text::to_lower_ascii(trim_line(line.substr(0, colon)));
         const std::string_view value = trim_line(line.substr(colon + 1));
         if (name == "location") block_has_location = true;
         else if (name == "content-type") block_content_type = std::string(value);

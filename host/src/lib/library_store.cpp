@@ -5,6 +5,7 @@
 
 #include "app_info.h"
 #include "data_dir.h"
+#include "file_io.h"
 #include "json_text.h"
 
 namespace kestrelon {

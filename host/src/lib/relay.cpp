@@ -6,21 +6,15 @@
 #include <memory>
 
 #include "json_text.h"
+#include "text.h"
 #include "text_decoding.h"
 
 namespace kestrelon {
 
 namespace {
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool is_localhost_name(std::string_view host) {
-    const std::string lower = ascii_lower(host);
+    const std::string lower = text::to_lower_ascii(host);
     return lower == "localhost" || (lower.size() > 10 && lower.ends_with(".localhost"));
 }
 
@@ -39,20 +33,12 @@ std::string header_line(std::string_view name, std::string_view value) {
     return std::string(name) + ": " + std::string(value);
 }
 
-// An address or method of the wrong type reads as absent, so that the command answers with its
-// own failure text ("bad_url", "bad_method") rather than a parser's.
-std::string text_or_empty(const json::Arguments& args, std::string_view name) {
-    auto value = args.text(name);
-    if (!value || !value.value()) return {};
-    return *std::move(value).value();
-}
-
 }  // namespace
 
 Result<void> check_remote_url(const ParsedUrl& url) {
     if (url.scheme == "https") return {};
     if (url.scheme != "http") return fail("bad_url");
-    const std::string host = ascii_lower(url.host);
+    const std::string host = text::to_lower_ascii(url.host);
     if (host == "127.0.0.1" || host == "[::1]" || is_localhost_name(host)) return {};
     return fail("insecure_url");
 }
@@ -119,58 +105,6 @@ void centre_call(net::HttpClient& client, const CentreCall& call, std::function<
             default:
                 return done(fail("network"));
         }
-    });
-}
-
-void register_network_commands(CommandRegistry& registry, net::HttpClient& client, MediaLimits limits) {
-    registry.add("centre_call", [&client](const CommandInput& input, const Reply& reply) {
-        auto parsed = json::Arguments::parse(input.body);
-        if (!parsed) return reply.failure(parsed.error(), 400);
-        const json::Arguments& args = parsed.value();
-        CentreCall call;
-        call.url = text_or_empty(args, "url");
-        call.method = text_or_empty(args, "method");
-        for (auto [name, target] : {std::pair{"token", &call.token}, std::pair{"idempotency", &call.idempotency}}) {
-            auto value = args.text(name);
-            if (!value) return reply.failure(value.error(), 400);
-            *target = std::move(value).value();
-        }
-        auto body = args.raw("body");
-        if (!body) return reply.failure(body.error(), 400);
-        call.body = std::move(body).value();
-        centre_call(client, call, [reply](Result<CentreAnswer> answer) {
-            if (answer) reply.json(answer.value().to_json());
-            else reply.failure(answer.error());
-        });
-    });
-
-    registry.add("media_fetch", [&client, limits](const CommandInput& input, const Reply& reply) {
-        auto parsed = json::Arguments::parse(input.body);
-        if (!parsed) return reply.failure(parsed.error(), 400);
-        auto url = parse_url(text_or_empty(parsed.value(), "url"));
-        if (!url) return reply.failure("bad_url");
-        if (auto checked = check_remote_url(url.value()); !checked) return reply.failure(checked.error());
-        auto host = pin_loopback_host(url.value());
-        if (!host) return reply.failure(host.error());
-
-        net::Request request;
-        request.method = "GET";
-        request.url = std::move(url).value();
-        request.headers.push_back("Accept:");  // the address alone grants access: no other header
-        if (host.value()) request.headers.push_back("Host: " + *host.value());
-        request.timeout = limits.time_limit;
-        request.only_success = true;
-        request.body_limit = limits.size_limit;
-        client.send(std::move(request), [reply](net::Response response) {
-            switch (response.outcome) {
-                case net::Outcome::answered:
-                    return reply.bytes(std::move(response.body));
-                case net::Outcome::too_large:
-                    return reply.failure("media_too_large");
-                default:
-                    return reply.failure("media_unavailable");
-            }
-        });
     });
 }
 

@@ -1,14 +1,14 @@
 #pragma once
-// The centre request relay (`centre_call`) and the media download (`media_fetch`): which addresses
-// may be reached, the headers sent, and the few failure texts the page may see. Both run on the
-// shared HTTP client's network thread and answer through the Reply from there.
+// The rules of the centre request relay (`centre_call`) and the media download (`media_fetch`):
+// which addresses may be reached, the headers sent, the limits, and the few failure texts the page
+// may see. Both run on the shared HTTP client's network thread; their commands are in
+// commands/network_commands.h.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "commands.h"
 #include "http_client.h"
 #include "url.h"
 
@@ -50,12 +50,10 @@ void centre_call(net::HttpClient& client, const CentreCall& call, std::function<
 // The answer's bytes as JSON text: decoded by its content type, then parsed; "null" when not JSON.
 std::string answer_body_json(std::string_view bytes, std::string_view content_type);
 
+// media_fetch's limits; tests use smaller ones.
 struct MediaLimits {
     std::chrono::milliseconds time_limit = media_time_limit;
     std::uint64_t size_limit = media_size_limit;
 };
-
-// Registers centre_call and media_fetch. The client must outlive the registry.
-void register_network_commands(CommandRegistry& registry, net::HttpClient& client, MediaLimits limits = {});
 
 }  // namespace kestrelon

@@ -1,16 +1,13 @@
 #pragma once
-// `save_pdf`: the score report the page built, saved where the user chooses in the native save
-// dialog, and optionally shown in the file manager.
+// The rules of saving the score report (`save_pdf`, in commands/report_commands.h): its size
+// limits, the headers that name it, the file name and the chosen location. Pure functions.
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "commands.h"
-#include "platform/desktop.h"
-#include "platform/system.h"
+#include "result.h"
 
 namespace kestrelon {
 
@@ -33,17 +30,5 @@ std::filesystem::path with_pdf_extension(const std::filesystem::path& path);
 
 // A file: address with no host or the host localhost, as a local path.
 Result<std::filesystem::path> path_from_file_address(std::string_view address);
-
-// The body checks: a JSON argument record is "expected_bytes"; a body of the wrong size or
-// without the "%PDF" start is "not_a_pdf".
-Result<void> check_pdf_body(const CommandInput& input);
-
-// Runs a task away from the event loop (the file write). Tests run it in place.
-using Offload = std::function<void(std::function<void()>)>;
-Offload detached_thread_offload();
-
-// Registers save_pdf. `system`, `dialogs` and the registry's users must outlive every call.
-void register_report_commands(CommandRegistry& registry, const platform::System& system, platform::FileDialogs& dialogs,
-                              Offload offload = detached_thread_offload());
 
 }  // namespace kestrelon

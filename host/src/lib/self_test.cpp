@@ -2,7 +2,8 @@
 
 #include <unistd.h>
 
-#include "data_dir.h"
+#include "device_identity.h"
+#include "file_io.h"
 #include "library_store.h"
 
 namespace kestrelon {
@@ -45,9 +46,8 @@ SelfTestArgs self_test_args(const std::vector<std::string>& after_switch) {
     return args;
 }
 
-CheckLine device_id_check(const fs::path& folder, const std::optional<std::string>& machine_guid,
-                          std::string& name_out) {
-    name_out = "selftest-" + derive_device_id(folder, machine_guid);
+CheckLine device_id_check(const fs::path& folder, const platform::System& system, std::string& name_out) {
+    name_out = "selftest-" + derive_device_id(folder, system);
     const std::size_t length = code_point_count(name_out);
     return {length >= 16, "device id",
             first_code_points(name_out, 17) + "\u2026 (" + std::to_string(length) + " chars)"};
@@ -78,7 +78,7 @@ int run_self_test(const platform::System& system, const SelfTestArgs& args, std:
 
     std::vector<CheckLine> lines;
     std::string device_name;
-    lines.push_back(device_id_check(folder, system.machine_guid(), device_name));
+    lines.push_back(device_id_check(folder, system, device_name));
     if (centre_checks)
         for (auto& line : centre_checks(args, device_name)) lines.push_back(std::move(line));
     lines.push_back(record_round_trip_check(folder));

@@ -30,8 +30,7 @@ SelfTestArgs self_test_args(const std::vector<std::string>& after_switch);
 using CentreChecks = std::function<std::vector<CheckLine>(const SelfTestArgs& args, const std::string& device_name)>;
 
 // The device-id check: "selftest-" + the id must be at least 16 characters.
-CheckLine device_id_check(const std::filesystem::path& folder, const std::optional<std::string>& machine_guid,
-                          std::string& name_out);
+CheckLine device_id_check(const std::filesystem::path& folder, const platform::System& system, std::string& name_out);
 // The record round trip in `folder`: two atomic replacements with a daily backup between them.
 CheckLine record_round_trip_check(const std::filesystem::path& folder);
 

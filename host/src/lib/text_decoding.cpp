@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "json_text.h"
+#include "text.h"
 
 namespace kestrelon {
 
@@ -127,21 +128,9 @@ const std::pair<std::string_view, const char*> iconv_names[] = {
 
 constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 
-bool is_ascii_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-bool is_http_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trim(std::string_view s, bool (*space)(char)) {
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+// The encoding standard's ASCII white space (no vertical tab) and HTTP's.
+constexpr std::string_view label_whitespace = " \t\n\f\r";
+constexpr std::string_view http_whitespace = " \t\n\r";
 
 void append_code_point(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -309,23 +298,23 @@ std::optional<MediaType> parse_media_type(std::string_view input) {
             return c == '\t' || (u >= 32 && u <= 126);
         }))
         return std::nullopt;
-    std::string_view s = trim(input, is_http_whitespace);
+    std::string_view s = text::trim(input, http_whitespace);
     const std::size_t slash = s.find('/');
     if (slash == std::string_view::npos) return std::nullopt;
     const std::string_view type = s.substr(0, slash);
     s.remove_prefix(slash + 1);
     const std::size_t semicolon = s.find(';');
-    const std::string_view subtype = trim(s.substr(0, semicolon), is_http_whitespace);
+    const std::string_view subtype = text::trim(s.substr(0, semicolon), http_whitespace);
     if (!is_token(type) || !is_token(subtype)) return std::nullopt;
-    MediaType media{ascii_lower(type) + "/" + ascii_lower(subtype), std::nullopt};
+    MediaType media{text::to_lower_ascii(type) + "/" + text::to_lower_ascii(subtype), std::nullopt};
     if (semicolon == std::string_view::npos) return media;
     s.remove_prefix(semicolon);
     bool charset_seen = false;
     while (!s.empty()) {
         s.remove_prefix(1);  // the ';'
-        while (!s.empty() && is_http_whitespace(s.front())) s.remove_prefix(1);
+        s = text::trim_start(s, http_whitespace);
         const std::size_t name_end = s.find_first_of(";=");
-        const std::string name = ascii_lower(s.substr(0, name_end));
+        const std::string name = text::to_lower_ascii(s.substr(0, name_end));
         if (name_end == std::string_view::npos) break;
         s.remove_prefix(name_end);
         if (s.front() == ';') continue;
@@ -342,7 +331,7 @@ std::optional<MediaType> parse_media_type(std::string_view input) {
             s = next == std::string_view::npos ? std::string_view() : s.substr(next);
         } else {
             const std::size_t next = s.find(';');
-            value = std::string(trim(s.substr(0, next), is_http_whitespace));
+            value = std::string(text::trim(s.substr(0, next), http_whitespace));
             s = next == std::string_view::npos ? std::string_view() : s.substr(next);
             if (value.empty()) continue;
         }
@@ -357,7 +346,7 @@ std::optional<MediaType> parse_media_type(std::string_view input) {
 }  // namespace
 
 std::optional<std::string_view> encoding_for_label(std::string_view label) {
-    const std::string key = ascii_lower(trim(label, is_ascii_whitespace));
+    const std::string key = text::to_lower_ascii(text::trim(label, label_whitespace));
     for (const auto& entry : encoding_table)
         for (const auto candidate : entry.labels)
             if (candidate == key) return entry.name;

@@ -3,8 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
+
+#include "text.h"
 
 namespace kestrelon {
 
@@ -25,9 +26,7 @@ std::string part(CURLU* url, CURLUPart which, unsigned flags = 0) {
 ParsedUrl read_parts(CURLU* url) {
     ParsedUrl parsed;
     parsed.text = part(url, CURLUPART_URL);
-    parsed.scheme = part(url, CURLUPART_SCHEME);
-    std::transform(parsed.scheme.begin(), parsed.scheme.end(), parsed.scheme.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    parsed.scheme = text::to_lower_ascii(part(url, CURLUPART_SCHEME));
     parsed.host = part(url, CURLUPART_HOST);
     parsed.port = part(url, CURLUPART_PORT);
     parsed.path = part(url, CURLUPART_PATH);
@@ -36,15 +35,9 @@ ParsedUrl read_parts(CURLU* url) {
 }  // namespace
 
 std::string_view default_port(std::string_view scheme) {
-    if (equals_ignoring_ascii_case(scheme, "http")) return "80";
-    if (equals_ignoring_ascii_case(scheme, "https")) return "443";
+    if (text::equals_ignoring_ascii_case(scheme, "http")) return "80";
+    if (text::equals_ignoring_ascii_case(scheme, "https")) return "443";
     return {};
-}
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
 }
 
 Result<ParsedUrl> with_host(const ParsedUrl& url, std::string_view host) {
@@ -74,10 +67,7 @@ Result<ParsedUrl> parse_once(std::string_view text) {
     if (parsed.text.empty() || parsed.scheme.empty()) return fail("bad_url");
     // Host names are written in lower case, as browsers write them; curl keeps the case typed.
     if (std::any_of(parsed.host.begin(), parsed.host.end(), [](unsigned char c) { return c >= 'A' && c <= 'Z'; })) {
-        std::string lower = parsed.host;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
-        });
+        const std::string lower = text::to_lower_ascii(parsed.host);
         if (curl_url_set(url.get(), CURLUPART_HOST, lower.c_str(), 0) != CURLUE_OK) return fail("bad_url");
         parsed = read_parts(url.get());
         if (parsed.text.empty() || parsed.host != lower) return fail("bad_url");

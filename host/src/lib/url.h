@@ -25,7 +25,4 @@ Result<ParsedUrl> parse_url(std::string_view text);
 // The same address with its host replaced (e.g. by "127.0.0.1"), re-read from the parser.
 Result<ParsedUrl> with_host(const ParsedUrl& url, std::string_view host);
 
-// Case-insensitive comparison of ASCII texts (schemes and host names).
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
-
 }  // namespace kestrelon

@@ -7,11 +7,22 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/channel.h"
 #include "result.h"
-#include "router.h"
 
 namespace kestrelon::platform {
+
+// Which addresses are the application's own. The host decides; the platform only asks, so the
+// rules are plain code that runs without a display. A missing rule refuses everything.
+struct AddressRules {
+    // A request to the application's scheme that comes from the application's origin.
+    std::function<bool(std::string_view uri)> is_app_origin;
+    // A navigation the web view may follow; every other one is ignored (outside addresses open
+    // through open_url instead).
+    std::function<bool(std::string_view uri)> may_navigate;
+};
 
 struct WindowSettings {
     std::string label = "main";
@@ -23,6 +34,7 @@ struct WindowSettings {
     unsigned char background[3] = {0, 0, 0};
     std::string start_url;          // e.g. app://localhost/index.html
     bool allow_automation = false;  // only with the explicit command-line switch
+    AddressRules addresses;
 };
 
 class Desktop {

@@ -3,21 +3,20 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
-#include <algorithm>
-#include <cctype>
 #include <thread>
 
 #include "app_info.h"
 #include "platform/desktop.h"
+#include "platform/glib_ptr.h"
+#include "text.h"
 
 namespace kestrelon::platform {
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
+struct ApplicationInfoDeleter {
+    void operator()(WebKitApplicationInfo* info) const { webkit_application_info_unref(info); }
+};
 
 std::string read_stream(GInputStream* stream) {
     std::string body;
@@ -55,14 +54,11 @@ public:
 
         // The web view's own storage (preferences, resume points) lives in the user's data home,
         // outside the application's data folder.
-        char* data_dir = g_build_filename(g_get_user_data_dir(), app::package_name.data(), "webview", nullptr);
-        char* cache_dir = g_build_filename(g_get_user_cache_dir(), app::package_name.data(), nullptr);
-        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data_dir,
-                                                                            "base-cache-directory", cache_dir, nullptr);
-        g_free(data_dir);
-        g_free(cache_dir);
-        m_context = webkit_web_context_new_with_website_data_manager(manager);
-        g_object_unref(manager);
+        const GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), app::package_name.data(), "webview", nullptr));
+        const GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), app::package_name.data(), nullptr));
+        const GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
+            "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
+        m_context = webkit_web_context_new_with_website_data_manager(manager.get());
         if (!m_context) return fail("the web context could not be created");
         webkit_web_context_set_cache_model(m_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
@@ -77,20 +73,18 @@ public:
             g_signal_connect(m_context, "automation-started", G_CALLBACK(&LinuxDesktop::on_automation_started), this);
         }
 
-        WebKitSettings* web_settings = webkit_settings_new();
-        webkit_settings_set_enable_developer_extras(web_settings, FALSE);
-        webkit_settings_set_media_playback_requires_user_gesture(web_settings, FALSE);
-        webkit_settings_set_javascript_can_open_windows_automatically(web_settings, FALSE);
-        webkit_settings_set_enable_back_forward_navigation_gestures(web_settings, FALSE);
-        webkit_settings_set_hardware_acceleration_policy(web_settings, hardware_policy());
-        WebKitWebsitePolicies* policies =
-            webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+        const GObjectPtr<WebKitSettings> web_settings(webkit_settings_new());
+        webkit_settings_set_enable_developer_extras(web_settings.get(), FALSE);
+        webkit_settings_set_media_playback_requires_user_gesture(web_settings.get(), FALSE);
+        webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), FALSE);
+        webkit_settings_set_enable_back_forward_navigation_gestures(web_settings.get(), FALSE);
+        webkit_settings_set_hardware_acceleration_policy(web_settings.get(), hardware_policy());
+        const GObjectPtr<WebKitWebsitePolicies> policies(
+            webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
 
-        m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context, "settings", web_settings,
-                                              "website-policies", policies, "is-controlled-by-automation",
-                                              settings.allow_automation ? TRUE : FALSE, nullptr));
-        g_object_unref(web_settings);
-        g_object_unref(policies);
+        m_view = WEBKIT_WEB_VIEW(g_object_new(
+            WEBKIT_TYPE_WEB_VIEW, "web-context", m_context, "settings", web_settings.get(), "website-policies",
+            policies.get(), "is-controlled-by-automation", settings.allow_automation ? TRUE : FALSE, nullptr));
         if (!m_view) return fail("the web view could not be created");
 
         const GdkRGBA background{settings.background[0] / 255.0, settings.background[1] / 255.0,
@@ -137,14 +131,11 @@ public:
             m_view, script.c_str(), -1, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 std::unique_ptr<std::function<void(bool)>> cb(static_cast<std::function<void(bool)>*>(data));
-                GError* error = nullptr;
-                JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-                bool truthy = false;
-                if (value) {
-                    truthy = jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
-                    g_object_unref(value);
-                }
-                if (error) g_error_free(error);
+                GError* raw_error = nullptr;
+                const GObjectPtr<JSCValue> value(
+                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw_error));
+                const GErrorPtr error(raw_error);
+                const bool truthy = value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
                 (*cb)(truthy);
             },
             callback);
@@ -207,14 +198,19 @@ private:
         char css[96];
         g_snprintf(css, sizeof css, "window { background-color: #%02x%02x%02x; }", settings.background[0],
                    settings.background[1], settings.background[2]);
-        GtkCssProvider* provider = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(provider, css, -1, nullptr);
-        gtk_style_context_add_provider(gtk_widget_get_style_context(m_window), GTK_STYLE_PROVIDER(provider),
+        const GObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
+        gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
+        gtk_style_context_add_provider(gtk_widget_get_style_context(m_window), GTK_STYLE_PROVIDER(provider.get()),
                                        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-        g_object_unref(provider);
     }
 
-    static bool is_own_origin(const char* uri) { return uri && g_str_has_prefix(uri, "app://localhost/"); }
+    // The host's rules; an absent address or rule refuses.
+    bool is_app_origin(const char* uri) const {
+        return uri && m_settings.addresses.is_app_origin && m_settings.addresses.is_app_origin(uri);
+    }
+    bool may_navigate(const char* uri) const {
+        return uri && m_settings.addresses.may_navigate && m_settings.addresses.may_navigate(uri);
+    }
 
     static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
         auto* self = static_cast<LinuxDesktop*>(data);
@@ -227,18 +223,20 @@ private:
             soup_message_headers_foreach(
                 headers,
                 [](const char* name, const char* value, gpointer out) {
-                    static_cast<Headers*>(out)->emplace_back(lower(name), value);
+                    static_cast<Headers*>(out)->emplace_back(text::to_lower_ascii(name), value);
                 },
                 &req.headers);
         }
         req.body = read_stream(webkit_uri_scheme_request_get_http_body(request));
         req.from_app_page = webkit_uri_scheme_request_get_web_view(request) == self->m_view &&
-                            is_own_origin(webkit_uri_scheme_request_get_uri(request));
+                            self->is_app_origin(webkit_uri_scheme_request_get_uri(request));
 
-        g_object_ref(request);
-        Respond respond = [self, request](HttpResponse response) {
-            auto finish = [request, response = std::move(response)]() mutable {
-                finish_request(request, std::move(response));
+        // The request stays alive until it is finished. The reference moves into the finishing
+        // task, so that it is released on the event loop, where the request is finished.
+        auto held = share_gobject(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
+        Respond respond = [self, held](HttpResponse response) mutable {
+            auto finish = [request = std::move(held), response = std::move(response)]() mutable {
+                if (request) finish_request(request.get(), std::move(response));
             };
             if (std::this_thread::get_id() == self->m_main_thread) finish();
             else self->post(std::move(finish));
@@ -248,28 +246,27 @@ private:
     }
 
     static void finish_request(WebKitURISchemeRequest* request, HttpResponse response) {
-        auto* body = new std::string(std::move(response.body));
-        GBytes* bytes = g_bytes_new_with_free_func(
-            body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
-        GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-        WebKitURISchemeResponse* answer =
-            webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-        webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
+        auto body = std::make_unique<std::string>(std::move(response.body));
+        const auto size = body->size();
+        const char* data = body->data();
+        const GBytesPtr bytes(g_bytes_new_with_free_func(
+            data, size, [](gpointer p) { delete static_cast<std::string*>(p); }, body.release()));
+        const GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+        const GObjectPtr<WebKitURISchemeResponse> answer(
+            webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
+        webkit_uri_scheme_response_set_status(answer.get(), static_cast<guint>(response.status), nullptr);
         if (!response.content_type.empty())
-            webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
+            webkit_uri_scheme_response_set_content_type(answer.get(), response.content_type.c_str());
+        // The response takes ownership of the header list.
         SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
         for (const auto& [name, value] : response.headers)
             soup_message_headers_append(headers, name.c_str(), value.c_str());
-        webkit_uri_scheme_response_set_http_headers(answer, headers);
-        webkit_uri_scheme_request_finish_with_response(request, answer);
-        g_object_unref(answer);
-        g_object_unref(stream);
-        g_bytes_unref(bytes);
-        g_object_unref(request);
+        webkit_uri_scheme_response_set_http_headers(answer.get(), headers);
+        webkit_uri_scheme_request_finish_with_response(request, answer.get());
     }
 
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                     gpointer) {
+                                     gpointer data) {
         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
             webkit_policy_decision_ignore(decision);
             return TRUE;
@@ -279,9 +276,7 @@ private:
                 webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
             WebKitURIRequest* target = webkit_navigation_action_get_request(action);
             const char* uri = webkit_uri_request_get_uri(target);
-            // Only the application's own pages load here; outside addresses open through open_url.
-            if (!is_own_origin(uri) &&
-                !(uri && (g_str_equal(uri, "about:blank") || g_str_has_prefix(uri, "blob:app://localhost/")))) {
+            if (!static_cast<LinuxDesktop*>(data)->may_navigate(uri)) {
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
             }
@@ -318,11 +313,10 @@ private:
     }
 
     static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-        WebKitApplicationInfo* info = webkit_application_info_new();
-        webkit_application_info_set_name(info, app::product_name.data());
-        webkit_application_info_set_version(info, 2, 0, 0);
-        webkit_automation_session_set_application_info(session, info);
-        webkit_application_info_unref(info);
+        const std::unique_ptr<WebKitApplicationInfo, ApplicationInfoDeleter> info(webkit_application_info_new());
+        webkit_application_info_set_name(info.get(), app::product_name.data());
+        webkit_application_info_set_version(info.get(), 2, 0, 0);
+        webkit_automation_session_set_application_info(session, info.get());
         g_signal_connect(session, "create-web-view",
                          G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) -> WebKitWebView* {
                              return static_cast<LinuxDesktop*>(self)->m_view;

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/desktop.h"
+#include "platform/glib_ptr.h"
 #include "platform/system.h"
 
 namespace kestrelon::platform {
@@ -11,37 +12,34 @@ namespace kestrelon::platform {
 namespace {
 
 GtkWindow* main_window() {
-    GList* windows = gtk_window_list_toplevels();
+    const GListPtr windows(gtk_window_list_toplevels());
     GtkWindow* found = nullptr;
-    for (GList* item = windows; item; item = item->next) {
+    for (GList* item = windows.get(); item; item = item->next) {
         GtkWidget* widget = GTK_WIDGET(item->data);
         if (g_strcmp0(gtk_widget_get_name(widget), "main") == 0) found = GTK_WINDOW(widget);
     }
-    g_list_free(windows);
     return found;
 }
 
+// A dialog on screen and what to do with its answer; the response handler owns it.
 struct PendingDialog {
-    GtkFileChooserNative* dialog = nullptr;
+    GObjectPtr<GtkFileChooserNative> dialog;
     std::function<void(SaveDialogChoice)> done;
 };
 
 void on_response(GtkNativeDialog* native, gint response, gpointer data) {
-    auto* pending = static_cast<PendingDialog*>(data);
+    std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
     SaveDialogChoice choice;
     if (response == GTK_RESPONSE_ACCEPT) {
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
-        if (gchar* path = gtk_file_chooser_get_filename(chooser)) {
-            choice = {SaveDialogChoice::Kind::path, path};
-            g_free(path);
-        } else if (gchar* uri = gtk_file_chooser_get_uri(chooser)) {
-            choice = {SaveDialogChoice::Kind::address, uri};
-            g_free(uri);
+        if (const GCharPtr path{gtk_file_chooser_get_filename(chooser)}) {
+            choice = {SaveDialogChoice::Kind::path, path.get()};
+        } else if (const GCharPtr uri{gtk_file_chooser_get_uri(chooser)}) {
+            choice = {SaveDialogChoice::Kind::address, uri.get()};
         }
     }
     auto done = std::move(pending->done);
-    g_object_unref(pending->dialog);
-    delete pending;
+    pending.reset();
     done(std::move(choice));
 }
 
@@ -53,31 +51,24 @@ void open_folder_of(const std::string& file) {
 
 void on_show_items(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<std::string> file(static_cast<std::string*>(data));
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    if (reply) {
-        g_variant_unref(reply);
-        return;
-    }
-    g_clear_error(&error);
-    open_folder_of(*file);
+    GError* raw_error = nullptr;
+    const GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw_error));
+    const GErrorPtr error(raw_error);
+    if (!reply) open_folder_of(*file);
 }
 
 void on_bus(GObject*, GAsyncResult* result, gpointer data) {
     std::unique_ptr<std::string> file(static_cast<std::string*>(data));
-    GDBusConnection* bus = g_bus_get_finish(result, nullptr);
+    const GObjectPtr<GDBusConnection> bus(g_bus_get_finish(result, nullptr));
     if (!bus) return open_folder_of(*file);
-    GFile* gfile = g_file_new_for_path(file->c_str());
-    gchar* uri = g_file_get_uri(gfile);
-    g_object_unref(gfile);
+    const GObjectPtr<GFile> gfile(g_file_new_for_path(file->c_str()));
+    const GCharPtr uri(g_file_get_uri(gfile.get()));
     GVariantBuilder uris;
     g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
-    g_variant_builder_add(&uris, "s", uri);
-    g_free(uri);
-    g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+    g_variant_builder_add(&uris, "s", uri.get());
+    g_dbus_connection_call(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                            "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr,
                            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &on_show_items, file.release());
-    g_object_unref(bus);
 }
 
 class LinuxFileDialogs final : public FileDialogs {
@@ -85,8 +76,11 @@ public:
     explicit LinuxFileDialogs(Desktop& desktop) : m_desktop(desktop) {}
 
     void choose_save_location(const SaveDialogOptions& options, std::function<void(SaveDialogChoice)> done) override {
-        GtkFileChooserNative* dialog = gtk_file_chooser_native_new(options.title.c_str(), main_window(),
-                                                                   GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+        auto pending = std::make_unique<PendingDialog>();
+        pending->dialog.reset(gtk_file_chooser_native_new(options.title.c_str(), main_window(),
+                                                          GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr));
+        pending->done = std::move(done);
+        GtkFileChooserNative* dialog = pending->dialog.get();
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         GtkFileFilter* filter = gtk_file_filter_new();
@@ -104,8 +98,7 @@ public:
         if (options.folder) gtk_file_chooser_set_current_folder(chooser, options.folder->c_str());
         gtk_file_chooser_set_current_name(chooser, options.suggested_name.c_str());
         gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-        auto* pending = new PendingDialog{dialog, std::move(done)};
-        g_signal_connect(dialog, "response", G_CALLBACK(&on_response), pending);
+        g_signal_connect(dialog, "response", G_CALLBACK(&on_response), pending.release());
         gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
     }
 

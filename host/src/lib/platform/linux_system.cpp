@@ -1,21 +1,27 @@
 // The Linux implementation of the operating-system services (GLib and GIO).
 #include <gio/gio.h>
 #include <glib.h>
+#include <sys/random.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "platform/glib_ptr.h"
 #include "platform/system.h"
 
 namespace kestrelon::platform {
 
 namespace {
 
-struct GErrorFree {
-    void operator()(GError* e) const { g_error_free(e); }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+std::optional<std::string> read_whole(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 class LinuxSystem final : public System {
 public:
@@ -40,12 +46,30 @@ public:
 
     std::filesystem::path temp_dir() const override { return std::filesystem::path(g_get_tmp_dir()); }
 
-    std::optional<std::string> machine_guid() const override {
-        std::ifstream file("/etc/machine-id", std::ios::binary);
-        if (!file) return std::nullopt;
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
+    std::optional<std::string> machine_guid() const override { return read_whole("/etc/machine-id"); }
+
+    std::vector<std::string> host_name_records() const override {
+        // The administrator's name for the machine, then the kernel's.
+        std::vector<std::string> records;
+        for (const char* path : {"/etc/hostname", "/proc/sys/kernel/hostname"})
+            if (auto text = read_whole(path)) records.push_back(std::move(*text));
+        return records;
+    }
+
+    void random_bytes(std::span<std::uint8_t> out) const override {
+        std::size_t filled = 0;
+        while (filled < out.size()) {
+            const ssize_t n = ::getrandom(out.data() + filled, out.size() - filled, 0);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            filled += static_cast<std::size_t>(n);
+        }
+        if (filled == out.size()) return;
+        // Kernels older than getrandom (3.17) still have the device.
+        std::ifstream urandom("/dev/urandom", std::ios::binary);
+        urandom.read(reinterpret_cast<char*>(out.data() + filled), static_cast<std::streamsize>(out.size() - filled));
     }
 
     Result<void> open_uri(const std::string& uri) override {
@@ -58,12 +82,9 @@ public:
     }
 
     Result<void> open_folder(const std::filesystem::path& folder) override {
-        GFile* file = g_file_new_for_path(folder.c_str());
-        char* uri = g_file_get_uri(file);
-        g_object_unref(file);
-        auto result = open_uri(uri);
-        g_free(uri);
-        return result;
+        const GObjectPtr<GFile> file(g_file_new_for_path(folder.c_str()));
+        const GCharPtr uri(g_file_get_uri(file.get()));
+        return open_uri(uri.get());
     }
 };
 

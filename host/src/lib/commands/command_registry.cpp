@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "commands/command_registry.h"
 
 #include <atomic>
 #include <exception>

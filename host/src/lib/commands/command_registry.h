@@ -1,31 +1,25 @@
 #pragma once
-// The command registry: the allow-list of what the page may ask the host to do.
+// The registry that dispatches the page's commands by name. The names it holds are the command
+// table's (command_table.cpp): the allow-list of what the page may ask the host to do.
 // Every request is answered exactly once: a Reply that is dropped unanswered answers a failure.
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "json_text.h"
+#include "platform/channel.h"
 #include "result.h"
 
 namespace kestrelon {
 
-using Headers = std::vector<std::pair<std::string, std::string>>;  // names in lower case
-
-struct HttpResponse {
-    int status = 200;
-    std::string content_type;
-    Headers headers;
-    std::string body;
-};
-
-// Finishes one request. Implementations may be called from any thread and must deliver the
-// answer on the event loop.
-using Respond = std::function<void(HttpResponse)>;
+// The channel's messages, as the commands name them.
+using platform::Headers;
+using platform::HttpResponse;
+using platform::Respond;
 
 class Reply {
 public:

@@ -1,10 +1,11 @@
-#include "commands.h"
-
+// The desktop and library families through the registry: boot, open_url, open_data_dir,
+// library_load and library_save.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
-#include "host_commands.h"
+#include "commands/command_table.h"
+#include "commands/desktop_commands.h"
+#include "library_store.h"
 #include "test_support.h"
 
 namespace kestrelon {
@@ -34,46 +35,15 @@ CommandInput input(std::string name, std::string body = "{}") {
     return in;
 }
 
-TEST(Reply, AnswersExactlyOnceAndADroppedReplyAnswersAFailure) {
-    Answer answer;
-    {
-        Reply reply = reply_into(answer);
-        reply.json("1");
-        reply.json("2");
-        reply.failure("late");
-    }
-    EXPECT_EQ(answer.calls, 1);
-    EXPECT_EQ(answer.last.body, "1");
-
-    Answer dropped;
-    { Reply reply = reply_into(dropped); }
-    EXPECT_EQ(dropped.calls, 1);
-    EXPECT_EQ(dropped.last.status, 500);
-    EXPECT_EQ(dropped.last.body, "\"no_answer\"");
-}
-
-TEST(Registry, FailuresAreJsonStringsWithANon2xxStatus) {
-    CommandRegistry registry;
-    registry.add("throws", [](const CommandInput&, const Reply&) { throw std::runtime_error("secret detail"); });
-    registry.add_json("fails", [](const json::Arguments&) -> Result<std::string> { return fail("bad \"thing\""); });
-
-    for (const auto& [name, status, body] :
-         std::vector<std::tuple<std::string, int, std::string>>{{"throws", 500, "\"internal_error\""},
-                                                                {"fails", 500, R"("bad \"thing\"")"},
-                                                                {"nope", 404, "\"unknown_command\""}}) {
-        Answer answer;
-        registry.dispatch(input(name), reply_into(answer));
-        EXPECT_EQ(answer.calls, 1) << name;
-        EXPECT_EQ(answer.last.status, status) << name;
-        EXPECT_EQ(answer.last.body, body) << name;
-    }
-}
-
 class HostCommands : public ::testing::Test {
 protected:
     HostCommands() {
         system.vars["KESTRELON_IELTS_DIR"] = scratch.path().string();
-        register_host_commands(registry, system, store);
+        CommandServices services;
+        services.system = &system;
+        services.library = &store;
+        EXPECT_TRUE(register_family(registry, CommandFamily::library, services));
+        EXPECT_TRUE(register_family(registry, CommandFamily::desktop, services));
     }
     Answer call(const std::string& name, const std::string& body) {
         Answer answer;
@@ -152,6 +122,28 @@ TEST_F(HostCommands, OpenDataDirOpensTheResolvedFolder) {
     EXPECT_EQ(answer.last.body, "null");
     ASSERT_EQ(system.opened.size(), 1u);
     EXPECT_EQ(system.opened[0], scratch.path().string());
+}
+
+TEST(BootFacts, ReportsTheFolderAndLibraryPathExactly) {
+    ScratchDir scratch;
+    FakeSystem system;
+    system.guid = "3d1219c7c4c5404aaa1f6d2a48adfda4";
+    system.vars["HOSTNAME"] = "desk-07";
+    const std::string dir = (scratch / "data").string();
+    system.vars["KESTRELON_IELTS_DIR"] = dir;
+    auto facts = boot_facts_json(system);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts.value(),
+              "{\"version\":\"2.0.0\",\"platform\":\"linux\",\"os\":\"Linux\",\"arch\":\"x86_64\","
+              "\"device_id\":\"eafe9b6e5b95dc83089f1cb33ca8bcec\",\"device_name\":\"desk-07\",\"data_dir\":\"" +
+                  dir + "\",\"library_path\":\"" + dir + "/ielts-library.json\"}");
+}
+
+TEST(BootFacts, FailsWhenNoFolderCanBeFound) {
+    FakeSystem system;  // no variable and no data home
+    auto facts = boot_facts_json(system);
+    ASSERT_FALSE(facts);
+    EXPECT_EQ(facts.error(), "no data home");
 }
 
 }  // namespace

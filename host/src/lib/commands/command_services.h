@@ -1,0 +1,38 @@
+#pragma once
+// What the commands act on. The application fills in every service; a test may fill in only those
+// of the families it registers (see register_family).
+#include <functional>
+
+#include "relay.h"
+
+namespace kestrelon {
+
+class LibraryStore;
+class Revealer;
+namespace net {
+class HttpClient;
+}
+namespace platform {
+class Desktop;
+class FileDialogs;
+class System;
+}  // namespace platform
+
+// Runs a task away from the event loop (a file write). Tests run it in place.
+using Offload = std::function<void(std::function<void()>)>;
+// Each task on a thread of its own, detached.
+Offload detached_thread_offload();
+
+// Not owned: each must outlive the registry it is given to.
+struct CommandServices {
+    platform::System* system = nullptr;           // desktop and report commands
+    LibraryStore* library = nullptr;              // library commands
+    platform::Desktop* desktop = nullptr;         // window commands
+    Revealer* revealer = nullptr;                 // window commands
+    net::HttpClient* client = nullptr;            // network commands
+    MediaLimits media_limits;                     // network commands
+    platform::FileDialogs* dialogs = nullptr;     // report commands
+    Offload offload = detached_thread_offload();  // report commands
+};
+
+}  // namespace kestrelon

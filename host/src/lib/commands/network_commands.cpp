@@ -1,0 +1,73 @@
+#include "commands/network_commands.h"
+
+#include <utility>
+
+#include "http_client.h"
+#include "json_text.h"
+#include "relay.h"
+
+namespace kestrelon::commands {
+
+namespace {
+
+// An address or method of the wrong type reads as absent, so that the command answers with its
+// own failure text ("bad_url", "bad_method") rather than a parser's.
+std::string text_or_empty(const json::Arguments& args, std::string_view name) {
+    auto value = args.text(name);
+    if (!value || !value.value()) return {};
+    return *std::move(value).value();
+}
+
+}  // namespace
+
+void centre_call(const CommandServices& services, const CommandInput& input, const Reply& reply) {
+    auto parsed = json::Arguments::parse(input.body);
+    if (!parsed) return reply.failure(parsed.error(), 400);
+    const json::Arguments& args = parsed.value();
+    CentreCall call;
+    call.url = text_or_empty(args, "url");
+    call.method = text_or_empty(args, "method");
+    for (auto [name, target] : {std::pair{"token", &call.token}, std::pair{"idempotency", &call.idempotency}}) {
+        auto value = args.text(name);
+        if (!value) return reply.failure(value.error(), 400);
+        *target = std::move(value).value();
+    }
+    auto body = args.raw("body");
+    if (!body) return reply.failure(body.error(), 400);
+    call.body = std::move(body).value();
+    kestrelon::centre_call(*services.client, call, [reply](Result<CentreAnswer> answer) {
+        if (answer) reply.json(answer.value().to_json());
+        else reply.failure(answer.error());
+    });
+}
+
+void media_fetch(const CommandServices& services, const CommandInput& input, const Reply& reply) {
+    auto parsed = json::Arguments::parse(input.body);
+    if (!parsed) return reply.failure(parsed.error(), 400);
+    auto url = parse_url(text_or_empty(parsed.value(), "url"));
+    if (!url) return reply.failure("bad_url");
+    if (auto checked = check_remote_url(url.value()); !checked) return reply.failure(checked.error());
+    auto host = pin_loopback_host(url.value());
+    if (!host) return reply.failure(host.error());
+
+    net::Request request;
+    request.method = "GET";
+    request.url = std::move(url).value();
+    request.headers.push_back("Accept:");  // the address alone grants access: no other header
+    if (host.value()) request.headers.push_back("Host: " + *host.value());
+    request.timeout = services.media_limits.time_limit;
+    request.only_success = true;
+    request.body_limit = services.media_limits.size_limit;
+    services.client->send(std::move(request), [reply](net::Response response) {
+        switch (response.outcome) {
+            case net::Outcome::answered:
+                return reply.bytes(std::move(response.body));
+            case net::Outcome::too_large:
+                return reply.failure("media_too_large");
+            default:
+                return reply.failure("media_unavailable");
+        }
+    });
+}
+
+}  // namespace kestrelon::commands

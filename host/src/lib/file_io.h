@@ -1,0 +1,28 @@
+#pragma once
+// Reading and writing whole files: the atomic replacement the library and the device id rely on,
+// the plain write of a file the user chose, and the system's failure texts. Any thread.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "result.h"
+
+namespace kestrelon {
+
+// Writes `bytes` to a temporary sibling named after the process id and renames it onto `target`.
+// A failure returns the operating system's description; the old target is never damaged.
+Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+// The temporary name used for `target` by process `pid`: ielts-library.json → ielts-library.4242.tmp.
+std::filesystem::path temporary_name(const std::filesystem::path& target, long pid);
+
+// Creates or truncates `path` and writes `bytes` there directly (mode 0666 before the umask):
+// for a file the user named, which must end up exactly where they chose.
+Result<void> write_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Reads a whole file. A missing file gives an error whose text is the system's.
+Result<std::string> read_file(const std::filesystem::path& path);
+
+// The operating system's description of an errno value, as the interface sees it.
+std::string os_error_text(int error_number);
+
+}  // namespace kestrelon

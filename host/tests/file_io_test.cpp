@@ -1,0 +1,89 @@
+#include "file_io.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "test_support.h"
+
+namespace kestrelon {
+namespace {
+
+using testing_support::read_text;
+using testing_support::ScratchDir;
+using testing_support::write_text;
+namespace fs = std::filesystem;
+
+TEST(TemporaryName, ReplacesTheExtensionWithTheProcessId) {
+    EXPECT_EQ(temporary_name("/d/ielts-library.json", 4242), fs::path("/d/ielts-library.4242.tmp"));
+    EXPECT_EQ(temporary_name("/d/device-id", 4242), fs::path("/d/device-id.4242.tmp"));
+    EXPECT_EQ(temporary_name("/d/backups/ielts-library-2026-03-01.json", 7),
+              fs::path("/d/backups/ielts-library-2026-03-01.7.tmp"));
+}
+
+TEST(WriteFileAtomically, CreatesParentsAndReplacesTheTarget) {
+    ScratchDir scratch;
+    const fs::path target = scratch / "a" / "b" / "ielts-library.json";
+    ASSERT_TRUE(write_file_atomically(target, "first"));
+    ASSERT_TRUE(write_file_atomically(target, "second"));
+    EXPECT_EQ(read_text(target), "second");
+    EXPECT_FALSE(fs::exists(temporary_name(target, ::getpid())));
+}
+
+TEST(WriteFileAtomically, AFailedRenameLeavesTheOldTargetAndNoTemporaryFile) {
+    ScratchDir scratch;
+    // A non-empty folder in the target's place cannot be replaced by a file.
+    const fs::path target = scratch / "ielts-library.json";
+    write_text(target / "keep.txt", "old state");
+    auto written = write_file_atomically(target, "new state");
+    ASSERT_FALSE(written);
+    EXPECT_THAT(written.error(), ::testing::HasSubstr("os error"));
+    EXPECT_EQ(read_text(target / "keep.txt"), "old state");
+    EXPECT_FALSE(fs::exists(temporary_name(target, ::getpid())));
+}
+
+TEST(WriteFileAtomically, ReusesALeftoverTemporaryFileByTruncation) {
+    ScratchDir scratch;
+    const fs::path target = scratch / "device-id";
+    write_text(temporary_name(target, ::getpid()), std::string(1000, 'x'));
+    ASSERT_TRUE(write_file_atomically(target, "abc"));
+    EXPECT_EQ(read_text(target), "abc");
+}
+
+TEST(WriteFile, CreatesOrTruncatesTheFileInPlace) {
+    ScratchDir scratch;
+    const fs::path target = scratch / "Band 7.5.pdf";
+    ASSERT_TRUE(write_file(target, std::string(5000, 'x')));
+    ASSERT_TRUE(write_file(target, "%PDF-short"));
+    EXPECT_EQ(read_text(target), "%PDF-short");
+    EXPECT_FALSE(fs::exists(temporary_name(target, ::getpid()))) << "no temporary sibling is used";
+}
+
+TEST(WriteFile, AMissingFolderIsTheSystemsFailure) {
+    ScratchDir scratch;
+    auto written = write_file(scratch / "no-such-folder" / "report.pdf", "%PDF");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), os_error_text(ENOENT));
+}
+
+TEST(ReadFile, ReturnsTheBytesOrTheSystemsFailure) {
+    ScratchDir scratch;
+    const std::string bytes("a\0b\xff\n", 5);
+    write_text(scratch / "f", bytes);
+    auto read = read_file(scratch / "f");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.value(), bytes);
+    EXPECT_EQ(read_file(scratch / "missing").error(), os_error_text(ENOENT));
+    EXPECT_EQ(read_file(scratch.path()).error(), os_error_text(EISDIR));
+}
+
+TEST(OsErrorText, NamesTheErrorAndItsNumber) {
+    EXPECT_THAT(os_error_text(ENOENT), ::testing::EndsWith(" (os error " + std::to_string(ENOENT) + ")"));
+    EXPECT_THAT(os_error_text(ENOENT), ::testing::StartsWith(std::strerror(ENOENT)));
+}
+
+}  // namespace
+}  // namespace kestrelon
