@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <string>
@@ -50,8 +51,11 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_listener, 256);
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_listener, 256) != 0) {
+            std::perror("the benchmark server cannot listen on loopback");
+            std::exit(1);
+        }
         socklen_t length = sizeof address;
         ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
@@ -173,8 +177,9 @@ int main(int argc, char** argv) {
         const long peak = status_kib("VmHWM:");
         const bool complete = answer.status == 200 && answer.body.size() == (mib << 20);
         std::printf("media_fetch %zu MiB: %.0f ms, %.0f MiB/s, peak memory added %.1f MiB (%.2fx the file)%s\n", mib,
-                    elapsed, static_cast<double>(mib) / (elapsed / 1000.0), (peak - before) / 1024.0,
-                    (peak - before) / 1024.0 / static_cast<double>(mib), complete ? "" : "  INCOMPLETE");
+                    elapsed, static_cast<double>(mib) / (elapsed / 1000.0), static_cast<double>(peak - before) / 1024.0,
+                    static_cast<double>(peak - before) / 1024.0 / static_cast<double>(mib),
+                    complete ? "" : "  INCOMPLETE");
     }
 
     const std::string call = "{\"method\":\"GET\",\"url\":\"" + base + "/public/apps/json\",\"token\":\"t\"}";

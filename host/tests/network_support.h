@@ -2,12 +2,12 @@
 // Test support for the network tests: the loopback server script as a child process, and
 // calling a command through the registry and waiting for its answer.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <future>
 #include <string>

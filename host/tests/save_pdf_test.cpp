@@ -35,7 +35,7 @@ protected:
         CommandServices services;
         services.system = &system;
         services.dialogs = &dialogs;
-        services.offload = [](std::function<void()> task) { task(); };
+        services.offload = [](const std::function<void()>& task) { task(); };
         EXPECT_TRUE(register_family(registry, CommandFamily::report, services));
     }
     HttpResponse save(const std::string& body, Headers headers = {},

@@ -338,13 +338,13 @@ void HttpClient::send(Request request, Done done) {
     auto t = std::make_unique<Transfer>();
     t->request = std::move(request);
     t->done = std::move(done);
-    {
-        std::lock_guard lock(m_impl->mutex);
-        if (!m_impl->stopping) {
-            m_impl->incoming.push_back(std::move(t));
-        }
+    std::unique_lock lock(m_impl->mutex);
+    if (m_impl->stopping) {
+        lock.unlock();  // the answer runs outside the lock
+        return t->finish(Response{Outcome::failed, 0, {}, {}});
     }
-    if (t) return t->finish(Response{Outcome::failed, 0, {}, {}});
+    m_impl->incoming.push_back(std::move(t));
+    lock.unlock();
     curl_multi_wakeup(m_impl->multi);
 }
 

@@ -58,7 +58,7 @@ std::string CentreAnswer::to_json() const {
 }
 
 std::string answer_body_json(std::string_view bytes, std::string_view content_type) {
-    const std::string text = decode_answer_text(bytes, content_type);
+    std::string text = decode_answer_text(bytes, content_type);
     if (text.empty()) return "null";
     simdjson::dom::parser parser;
     simdjson::dom::element root;
@@ -96,7 +96,7 @@ void centre_call(net::HttpClient& client, const CentreCall& call, std::function<
         request.headers.push_back("Content-Type: application/json");
         request.body = *call.body;
     }
-    client.send(std::move(request), [done = std::move(done)](net::Response response) {
+    client.send(std::move(request), [done = std::move(done)](const net::Response& response) {
         switch (response.outcome) {
             case net::Outcome::answered:
                 return done(CentreAnswer{response.status, answer_body_json(response.body, response.content_type)});

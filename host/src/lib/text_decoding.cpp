@@ -189,6 +189,7 @@ struct IconvHandle {
     }
     IconvHandle(const IconvHandle&) = delete;
     IconvHandle& operator=(const IconvHandle&) = delete;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is iconv_open's documented failure value
     bool valid() const { return cd != reinterpret_cast<iconv_t>(-1); }
 };
 

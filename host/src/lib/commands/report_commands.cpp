@@ -45,22 +45,24 @@ void save_pdf(const CommandServices& services, const CommandInput& input, const 
     platform::FileDialogs& dialogs = *services.dialogs;
     const Offload offload = services.offload ? services.offload : detached_thread_offload();
     auto bytes = std::make_shared<const std::string>(input.body);
-    dialogs.choose_save_location(options, [reply, bytes, reveal, offload, &dialogs](platform::SaveDialogChoice choice) {
-        using Kind = platform::SaveDialogChoice::Kind;
-        if (choice.kind == Kind::cancelled) return reply.json("null");
-        std::filesystem::path chosen = choice.value;
-        if (choice.kind == Kind::address) {
-            auto local = path_from_file_address(choice.value);
-            if (!local) return reply.failure(local.error());
-            chosen = std::move(local).value();
-        }
-        const std::filesystem::path target = with_pdf_extension(chosen);
-        offload([reply, bytes, reveal, target, &dialogs] {
-            if (auto written = write_file(target, *bytes); !written) return reply.failure(written.error());
-            if (reveal) dialogs.show_file(target);
-            reply.json(json::quote(json::to_valid_utf8(target.string())));
-        });
-    });
+    dialogs.choose_save_location(options,
+                                 [reply, bytes, reveal, offload, &dialogs](const platform::SaveDialogChoice& choice) {
+                                     using Kind = platform::SaveDialogChoice::Kind;
+                                     if (choice.kind == Kind::cancelled) return reply.json("null");
+                                     std::filesystem::path chosen = choice.value;
+                                     if (choice.kind == Kind::address) {
+                                         auto local = path_from_file_address(choice.value);
+                                         if (!local) return reply.failure(local.error());
+                                         chosen = std::move(local).value();
+                                     }
+                                     const std::filesystem::path target = with_pdf_extension(chosen);
+                                     offload([reply, bytes, reveal, target, &dialogs] {
+                                         if (auto written = write_file(target, *bytes); !written)
+                                             return reply.failure(written.error());
+                                         if (reveal) dialogs.show_file(target);
+                                         reply.json(json::quote(json::to_valid_utf8(target.string())));
+                                     });
+                                 });
 }
 
 }  // namespace commands
