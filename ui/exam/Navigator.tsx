@@ -80,7 +80,7 @@ export function Navigator({ session, work, view, blocks }: NavigatorProps) {
             className="exam-nav-button exam-nav-flag"
             aria-pressed={flagged}
             disabled={view.current === null}
-            title={SHORTCUT_KEYS.flag}
+            title={withKeys(flagged ? m.exam.flagged : m.exam.flag, SHORTCUT_KEYS.flag)}
             onClick={flagCurrentQuestion}
           >
             <Icon name="flag" />
@@ -107,16 +107,23 @@ export function Navigator({ session, work, view, blocks }: NavigatorProps) {
         </button>
         <button
           type="button"
-          className="exam-nav-button"
-          title={SHORTCUT_KEYS.review}
+          className="exam-nav-button exam-nav-review"
+          title={withKeys(m.exam.review, SHORTCUT_KEYS.review)}
           onClick={toggleReview}
         >
           <Icon name="questionGrid" />
-          <span>{m.exam.review}</span>
+          <span className="exam-nav-text">{m.exam.review}</span>
         </button>
-        <button type="button" className="exam-nav-button exam-nav-hand-in" onClick={openHandIn}>
+        <button
+          type="button"
+          className="exam-nav-button exam-nav-hand-in"
+          title={fmt(m.exam.handIn, { section: m.sections[session.section].name })}
+          onClick={openHandIn}
+        >
           <Icon name="handIn" />
-          <span>{fmt(m.exam.handIn, { section: m.sections[session.section].name })}</span>
+          <span className="exam-nav-text exam-nav-hand-in-text">
+            {fmt(m.exam.handIn, { section: m.sections[session.section].name })}
+          </span>
         </button>
       </div>
     </nav>
