@@ -10,7 +10,7 @@ debian_packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libbrotli-dev libssl-dev
   libsimdjson-dev libgtest-dev libgmock-dev googletest libbenchmark-dev ca-certificates
   # fuzzing (libFuzzer)
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   # interface build
   nodejs
   # real-window tests and running without a display

@@ -18,6 +18,7 @@ step() {
 }
 
 step "host unit tests" ctest --test-dir build --output-on-failure -j 2 --output-junit "$reports/ctest.xml"
+step "host style" bash tools/host-style.sh build
 step "interface checks" bash -c 'cd ui && npm run --silent typecheck && npm run --silent lint && npm run --silent format:check'
 step "interface unit tests" bash -c "cd ui && npx vitest run --reporter=default --reporter=json --outputFile.json='$reports/unit.json'"
 step "browser preview tests" bash -c "cd ui && npx vitest run -c vitest.e2e.config.ts --reporter=default --reporter=json --outputFile.json='$reports/preview.json'"
