@@ -1,13 +1,25 @@
 // In-memory copies of recordings. The web view's media player cannot play the application's own
 // scheme, so every recording (the sound-check sample included) is fetched and played from an
 // object address. Copies are kept per address for the life of the page.
+import { oggStreamSeconds } from './oggOpus';
 
 const copies = new Map<string, Promise<string>>();
+/** Seconds of each in-memory copy that is an Ogg Opus recording, by its object address. */
+const seconds = new Map<string, number>();
 
 async function fetchCopy(address: string, fresh: boolean): Promise<string> {
   const response = await fetch(address, fresh ? { cache: 'reload' } : {});
   if (!response.ok) throw new Error(`media ${response.status}`);
-  return URL.createObjectURL(await response.blob());
+  const blob = await response.blob();
+  const copy = URL.createObjectURL(blob);
+  const length = oggStreamSeconds(new Uint8Array(await blob.arrayBuffer()));
+  if (length !== null) seconds.set(copy, length);
+  return copy;
+}
+
+/** The length measured from the stream when the in-memory copy at `address` was made. */
+export function recordingSeconds(address: string): number | null {
+  return seconds.get(address) ?? null;
 }
 
 /**

@@ -2,7 +2,9 @@
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterEach, describe, expect, test, vi } from 'vitest';
-import { oggStreamSeconds, probeDuration } from './mediaPlayer';
+import { inMemoryCopy } from './media';
+import { probeDuration } from './mediaPlayer';
+import { oggStreamSeconds } from './oggOpus';
 
 const recording = (name: string): Uint8Array =>
   new Uint8Array(
@@ -37,6 +39,18 @@ describe('durations from the recording itself', () => {
     expect(await probeDuration('blob:app://localhost/part1', 2000)).toBeCloseTo(286.7, 1);
     expect(fetch).toHaveBeenCalledWith('blob:app://localhost/part1', expect.anything());
     expect(load).not.toHaveBeenCalled();
+  });
+
+  test('an in-memory copy is measured when it is made, so the probe needs no second fetch', async () => {
+    const bytes = recording('part2.ogg');
+    const fetch = vi.fn(() => Promise.resolve(new Response(bytes.slice())));
+    vi.stubGlobal('fetch', fetch);
+    vi.spyOn(URL, 'createObjectURL').mockReturnValue('blob:app://localhost/copy-of-part2');
+    const copy = await inMemoryCopy('./practice/academic-1/part2.ogg');
+    expect(copy).toBe('blob:app://localhost/copy-of-part2');
+    fetch.mockClear();
+    expect(await probeDuration(copy, 2000)).toBeCloseTo(278.7, 1);
+    expect(fetch).not.toHaveBeenCalled();
   });
 
   test('a recording that is not Ogg falls back to the metadata, which may time out', async () => {

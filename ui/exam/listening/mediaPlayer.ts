@@ -1,6 +1,7 @@
 // The media player the recording controller drives, as a small interface so that the controller
 // can be exercised with a scripted player; `htmlMediaPlayer` is the page's audio element behind it.
-import { readOggOpus } from './oggOpus';
+import { recordingSeconds } from './media';
+import { oggStreamSeconds } from './oggOpus';
 
 export interface MediaPlayerEvents {
   /** Position updates, several per second. */
@@ -100,16 +101,6 @@ export function htmlMediaPlayer(element: HTMLAudioElement = new Audio()): MediaP
   };
 }
 
-/** Seconds of an Ogg Opus recording read from its own stream; null when it is not one. */
-export function oggStreamSeconds(bytes: Uint8Array): number | null {
-  try {
-    const { seconds } = readOggOpus(bytes);
-    return Number.isFinite(seconds) && seconds > 0 ? seconds : null;
-  } catch {
-    return null;
-  }
-}
-
 async function streamDuration(address: string, timeoutMs: number): Promise<number | null> {
   const abort = new AbortController();
   const timer = setTimeout(() => abort.abort(), timeoutMs);
@@ -151,7 +142,11 @@ function metadataDuration(address: string, timeoutMs: number): Promise<number | 
 /**
  * A recording's duration. Ogg Opus recordings are measured from their own stream (the last
  * granule position), since a media element does not always report a finite duration for an
- * in-memory copy; anything else falls back to the element's metadata.
+ * in-memory copy: an in-memory copy was measured when it was made (the page's policy may not let
+ * it fetch the copy again); another address is fetched and measured; anything else falls back to
+ * the element's metadata.
  */
 export const probeDuration: DurationProbe = async (address, timeoutMs) =>
-  (await streamDuration(address, timeoutMs)) ?? (await metadataDuration(address, timeoutMs));
+  recordingSeconds(address) ??
+  (await streamDuration(address, timeoutMs)) ??
+  (await metadataDuration(address, timeoutMs));

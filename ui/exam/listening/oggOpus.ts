@@ -59,3 +59,13 @@ export function readOggOpus(bytes: Uint8Array): OggOpusInfo {
     pages,
   };
 }
+
+/** Seconds of an Ogg Opus recording read from its own stream; null when it is not one. */
+export function oggStreamSeconds(bytes: Uint8Array): number | null {
+  try {
+    const { seconds } = readOggOpus(bytes);
+    return Number.isFinite(seconds) && seconds > 0 ? seconds : null;
+  } catch {
+    return null;
+  }
+}
