@@ -34,6 +34,11 @@ export interface AppOptions {
   dataDir?: string;
   /** How long the driver may take to start the program and connect (default: no limit). */
   sessionTimeoutMs?: number;
+  /**
+   * A command the driver is started through: the driver's own command line is appended to it
+   * (e.g. a shell that sets up a mount namespace and then execs "$@").
+   */
+  driverWrapper?: string[];
 }
 
 export class AppSession {
@@ -49,7 +54,8 @@ export class AppSession {
     const scratch = mkdtempSync(join(tmpdir(), 'kestrelon-app-'));
     const dataDir = options.dataDir ?? join(scratch, 'data');
     const port = await freePort();
-    const driver = spawn(DRIVER, [`--port=${port}`, '--host=127.0.0.1'], {
+    const [command, ...prefix] = [...(options.driverWrapper ?? []), DRIVER];
+    const driver = spawn(command!, [...prefix, `--port=${port}`, '--host=127.0.0.1'], {
       env: {
         ...process.env,
         KESTRELON_IELTS_DIR: dataDir,
@@ -103,6 +109,11 @@ export class AppSession {
       throw new Error(`no session: ${JSON.stringify(answer)}`);
     }
     return new AppSession(base, id, driver, dataDir, scratch);
+  }
+
+  /** The process started for the driver (the wrapper, if one was given and did not exec). */
+  get driverPid(): number | undefined {
+    return this.driver.pid;
   }
 
   /** Runs `body` (a function body) in the page and returns its value. */
@@ -173,6 +184,11 @@ export class AppSession {
   async screenshot(): Promise<Buffer> {
     const b64 = (await request(this.base, 'GET', `/session/${this.id}/screenshot`)) as string;
     return Buffer.from(b64, 'base64');
+  }
+
+  /** Resizes the program's window (the host keeps its minimum size). */
+  async setWindowSize(width: number, height: number): Promise<void> {
+    await request(this.base, 'POST', `/session/${this.id}/window/rect`, { width, height });
   }
 
   async close(): Promise<void> {
