@@ -45,7 +45,7 @@ export const FRAME_FIT_PROBLEMS = `
   if (save) {
     row([...save.children], 'save state');
     const text = save.querySelector('.save-indicator-text');
-    if (text && shown(text) && text.scrollWidth > text.clientWidth + 1 && save.title !== text.textContent) {
+    if (text && shown(text) && text.scrollWidth > text.clientWidth + 1 && !save.title.startsWith(text.textContent)) {
       problems.push('save state cut off without its whole text in the tooltip');
     }
   }

@@ -25,8 +25,10 @@ export function SaveIndicator() {
   const save = useStoreSelect(saveStateStore, (state) => state);
   const state = shownSyncState(kind, sync, save);
   const text = m.exam.sync[state];
+  // A failed save says in the tooltip what happened and what to do.
+  const tooltip = state === 'failed' ? `${text}. ${m.saving.noticeBody}` : text;
   return (
-    <div className={`save-indicator state-${state}`} title={text}>
+    <div className={`save-indicator state-${state}`} title={tooltip}>
       <Icon name={ICONS[state]} size={17} strokeWidth={1.9} />
       <span className="save-indicator-text">{text}</span>
     </div>

@@ -327,7 +327,7 @@ export const en = {
       saved: 'Saved',
       offline: 'No connection — your answers are kept on this computer',
       closed: 'Your centre has closed this section',
-      failed: 'Not saved — this computer refused the write; trying again',
+      failed: 'Not saved — trying again',
     },
     audio: {
       playing: 'Part {n} is playing',

@@ -311,7 +311,7 @@ export const uz: Catalogue = {
       saved: 'Saqlandi',
       offline: 'Aloqa yoʻq — javoblaringiz shu kompyuterda saqlanadi',
       closed: 'Markazingiz bu boʻlimni yopdi',
-      failed: 'Saqlanmadi — kompyuter yozishni rad etdi; qayta urinilmoqda',
+      failed: 'Saqlanmadi — qayta urinilmoqda',
     },
     audio: {
       playing: '{n}-qism eshittirilmoqda',
