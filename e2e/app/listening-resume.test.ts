@@ -82,24 +82,10 @@ test('reopened five minutes in, the section plays Part 2 from about 11.3 s', asy
   expect(later.time).toBeGreaterThan(at.time);
 });
 
-test.each(['uz', 'ru', 'en'])(
+test.each(['uz', 'ru', 'en'] as const)(
   '%s: at 1100 × 680 nothing of the exam frame overlaps or is cut off',
   async (lang) => {
-    await app.run(
-      `const key = 'ielts.prefs.v1';
-       const prefs = JSON.parse(localStorage.getItem(key) || '{}');
-       localStorage.setItem(key, JSON.stringify({ ...prefs, lang: arguments[0] }));
-       location.reload();`,
-      lang,
-    );
-    await sleep(300);
-    await app.waitFor<boolean>(
-      `return document.documentElement.lang === arguments[0] && !document.getElementById('splash') &&
-         performance.getEntriesByName('ielts:interactive').length > 0;`.replace(
-        'arguments[0]',
-        JSON.stringify(lang),
-      ),
-    );
+    await app.useLanguage(lang);
     await app.waitFor<boolean>(
       `return !!document.querySelector('.home-resume .resume-row button');`,
     );

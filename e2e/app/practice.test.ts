@@ -14,17 +14,7 @@ beforeAll(async () => {
     `return performance.getEntriesByName('ielts:interactive').length > 0;`,
   );
   // The interface starts in Uzbek; the texts below are the English ones.
-  await app.run(
-    `const key = 'ielts.prefs.v1';
-     const prefs = JSON.parse(localStorage.getItem(key) || '{}');
-     localStorage.setItem(key, JSON.stringify({ ...prefs, lang: 'en' }));
-     location.reload();`,
-  );
-  await sleep(300);
-  await app.waitFor<boolean>(
-    `return document.documentElement.lang === 'en' && !document.getElementById('splash') &&
-       performance.getEntriesByName('ielts:interactive').length > 0;`,
-  );
+  await app.useLanguage('en');
 });
 afterAll(async () => {
   await app?.close();

@@ -128,19 +128,7 @@ async function refusedThenLanded(
   );
   if (lang !== 'uz') {
     // The interface starts in Uzbek.
-    await session.run(
-      `const key = 'ielts.prefs.v1';
-       const prefs = JSON.parse(localStorage.getItem(key) || '{}');
-       localStorage.setItem(key, JSON.stringify({ ...prefs, lang: arguments[0] }));
-       location.reload();`,
-      lang,
-    );
-    await sleep(300);
-    await session.waitFor<boolean>(
-      `return document.documentElement.lang === ${JSON.stringify(lang)} &&
-         !document.getElementById('splash') &&
-         performance.getEntriesByName('ielts:interactive').length > 0;`,
-    );
+    await session.useLanguage(lang);
   }
 
   // Home → the unfinished attempt → its sitting screen → Reading.

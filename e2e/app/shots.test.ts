@@ -67,25 +67,15 @@ afterAll(async () => {
   await app?.close();
 });
 
-async function inLanguage(lang: string): Promise<void> {
-  await app.run(
-    `const key = 'ielts.prefs.v1';
-     const prefs = JSON.parse(localStorage.getItem(key) || '{}');
-     localStorage.setItem(key, JSON.stringify({ ...prefs, lang: arguments[0] }));
-     location.reload();`,
-    lang,
-  );
-  await sleep(300);
-  await app.waitFor<boolean>(
-    `return document.documentElement.lang === ${JSON.stringify(lang)} &&
-       !document.getElementById('splash') && !!document.querySelector('.home-latest');`,
-  );
+async function inLanguage(lang: 'uz' | 'ru' | 'en'): Promise<void> {
+  await app.useLanguage(lang);
+  await app.waitFor<boolean>(`return !!document.querySelector('.home-latest');`);
   await app.run<unknown>('return document.fonts.ready.then(() => true);');
   await sleep(800);
 }
 
 describe.skipIf(!folder)('screenshots of the real window', () => {
-  test.each(['uz', 'ru', 'en'])('%s: home, then the Listening review', async (lang) => {
+  test.each(['uz', 'ru', 'en'] as const)('%s: home, then the Listening review', async (lang) => {
     await inLanguage(lang);
     mkdirSync(folder as string, { recursive: true });
     writeFileSync(join(folder as string, `app-home-${lang}.png`), await app.screenshot());

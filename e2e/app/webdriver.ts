@@ -186,6 +186,26 @@ export class AppSession {
     return Buffer.from(b64, 'base64');
   }
 
+  /**
+   * Stores `lang` as the interface language and reloads the page, then waits until the interface
+   * is ready in it (the interface starts in Uzbek).
+   */
+  async useLanguage(lang: 'uz' | 'ru' | 'en'): Promise<void> {
+    await this.run(
+      `const key = 'ielts.prefs.v1';
+       const prefs = JSON.parse(localStorage.getItem(key) || '{}');
+       localStorage.setItem(key, JSON.stringify({ ...prefs, lang: arguments[0] }));
+       location.reload();`,
+      lang,
+    );
+    await sleep(300);
+    await this.waitFor<boolean>(
+      `return document.documentElement.lang === ${JSON.stringify(lang)} &&
+         !document.getElementById('splash') &&
+         performance.getEntriesByName('ielts:interactive').length > 0;`,
+    );
+  }
+
   /** Resizes the program's window (the host keeps its minimum size). */
   async setWindowSize(width: number, height: number): Promise<void> {
     await request(this.base, 'POST', `/session/${this.id}/window/rect`, { width, height });
