@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "commands/command_table.h"
 #include "commands/desktop_commands.h"
 #include "library_store.h"
@@ -80,6 +82,46 @@ TEST_F(HostCommands, LibrarySaveTakesTheTextItselfAsAPlainTextBody) {
     EXPECT_EQ(answer.last.body, "\"library_invalid\"");
     EXPECT_EQ(read_text(scratch / "ielts-library.json"), R"({"practice":[],"rooms":[]})");
 }
+
+// Documents at the edges of the JSON check, sent as the page sends them (the text itself as the
+// body): each is saved or refused, and a refused one leaves the file as it was.
+struct DocumentCase {
+    std::string name;
+    std::string document;  // or, when given, the nesting's text
+    std::optional<testing_support::Nesting> nesting;
+    bool saved = false;
+    std::string text() const { return nesting ? nesting->text() : document; }
+};
+std::ostream& operator<<(std::ostream& out, const DocumentCase& c) { return out << c.name; }
+
+class LibrarySaveDocuments : public HostCommands, public ::testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(LibrarySaveDocuments, AreSavedOrRefusedAndNeverCrashTheHost) {
+    const std::string before = R"({"practice":[],"rooms":[]})";
+    const std::string document = GetParam().text();
+    testing_support::write_text(scratch / "ielts-library.json", before);
+    CommandInput in = input("library_save", document);
+    in.content_type = "text/plain;charset=UTF-8";
+    Answer answer;
+    registry.dispatch(in, reply_into(answer));
+    EXPECT_EQ(answer.calls, 1);
+    EXPECT_EQ(answer.last.body, GetParam().saved ? "null" : "\"library_invalid\"");
+    EXPECT_TRUE(read_text(scratch / "ielts-library.json") == (GetParam().saved ? document : before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LibrarySaveDocuments,
+    ::testing::Values(
+        DocumentCase{"lone_high_surrogate", R"({"practice":[{"note":"\ud800"}],"rooms":[]})", {}, true},
+        DocumentCase{"lone_low_surrogate", R"({"practice":[{"note":"x\uDC00y"}],"rooms":[]})", {}, true},
+        DocumentCase{"reversed_pair", R"({"practice":[{"note":"\ude00\ud83d"}],"rooms":[]})", {}, true},
+        DocumentCase{"valid_pair", R"({"practice":[{"note":"\ud83d\ude00"}],"rooms":[]})", {}, true},
+        DocumentCase{"raw_surrogate_bytes", "{\"practice\":[{\"note\":\"\xed\xa0\x80\"}],\"rooms\":[]}", {}, false},
+        DocumentCase{"raw_byte_that_is_not_utf8", "{\"practice\":[{\"note\":\"\xff\"}],\"rooms\":[]}", {}, false},
+        DocumentCase{"million_arrays", "", testing_support::Nesting{1'000'000, false}, true},
+        DocumentCase{"million_objects", "", testing_support::Nesting{1'000'000, true}, true},
+        DocumentCase{"million_arrays_one_open", "", testing_support::Nesting{1'000'000, false, 1}, false},
+        DocumentCase{"million_objects_all_open", "", testing_support::Nesting{1'000'000, true, 1'000'000}, false}));
 
 struct BadArgsCase {
     const char* command;

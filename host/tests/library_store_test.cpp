@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "data_dir.h"
 #include "test_support.h"
@@ -143,6 +144,45 @@ TEST_F(LibraryStoreTest, AHandEditedValidFileIsNotCopied) {
     ASSERT_TRUE(store.save("2", day("2026-03-01")));
     for (const auto& name : backups()) EXPECT_FALSE(name.starts_with("unreadable-")) << name;
 }
+
+// A library file found on disk at start: the first save re-checks it to decide whether to keep
+// an unreadable copy. Whatever it holds, that save goes through, and only a file that is not
+// JSON is kept aside.
+struct FoundFileCase {
+    std::string name;
+    std::string contents;  // or, when given, the nesting's text
+    std::optional<testing_support::Nesting> nesting;
+    bool unreadable = false;
+    std::string text() const { return nesting ? nesting->text() : contents; }
+};
+std::ostream& operator<<(std::ostream& out, const FoundFileCase& c) { return out << c.name; }
+
+class FoundLibraryFile : public LibraryStoreTest, public ::testing::WithParamInterface<FoundFileCase> {};
+
+TEST_P(FoundLibraryFile, NeverStopsTheFirstSave) {
+    const std::string found = GetParam().text();
+    write_text(library(), found);
+    write_text(scratch / "backups" / "ielts-library-2026-03-01.json", "today's backup already exists");
+    LibraryStore started{system};  // a fresh start: nothing written by this process yet
+    ASSERT_TRUE(started.save("{\"ok\":true}", day("2026-03-01", "093015")));
+    EXPECT_EQ(read_text(library()), "{\"ok\":true}");
+    const fs::path copy = scratch / "backups" / "unreadable-ielts-library-2026-03-01-093015.json";
+    EXPECT_EQ(fs::exists(copy), GetParam().unreadable);
+    if (GetParam().unreadable) {
+        EXPECT_TRUE(read_text(copy) == found) << "the copy holds the file as it was";
+    }
+    ASSERT_TRUE(started.save("{\"ok\":2}", day("2026-03-01", "093016"))) << "and every save after it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FoundLibraryFile,
+    ::testing::Values(FoundFileCase{"million_arrays", "", testing_support::Nesting{1'000'000, false}, false},
+                      FoundFileCase{"million_objects", "", testing_support::Nesting{1'000'000, true}, false},
+                      FoundFileCase{"million_arrays_one_open", "", testing_support::Nesting{1'000'000, false, 1}, true},
+                      FoundFileCase{"million_objects_all_open", "",
+                                    testing_support::Nesting{1'000'000, true, 1'000'000}, true},
+                      FoundFileCase{"lone_surrogate_escape", R"({"note":"\ud800"})", {}, false},
+                      FoundFileCase{"raw_bytes_not_utf8", "{\"note\":\"\xff\"}", {}, true}));
 
 TEST(BackupNames, OnlyDatedLibraryNamesAreManaged) {
     EXPECT_TRUE(is_managed_backup_name("ielts-library-2026-03-01.json"));

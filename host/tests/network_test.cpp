@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <sstream>
@@ -332,6 +333,28 @@ TEST_F(Network, TenRedirectsAreFollowedAndTheEleventhFails) {
     EXPECT_EQ(centre(args("GET", server->http("/public/apps/redirect/11"))).body, failure("network"));
 }
 
+// --- answers nested far beyond simdjson's depth limit --------------------------------------
+
+struct NestedCase {
+    std::string kind;  // the test server's /nested/<kind>/ route
+    bool value;        // relayed as the value, else as null
+};
+std::ostream& operator<<(std::ostream& out, const NestedCase& c) { return out << c.kind; }
+
+class CentreNestedAnswer : public Network, public testing::WithParamInterface<NestedCase> {};
+TEST_P(CentreNestedAnswer, IsRelayedAsAValueOrNull) {
+    const HttpResponse response =
+        centre(args("GET", server->http("/nested/" + GetParam().kind + "/1000000/public/apps/x")));
+    EXPECT_EQ(response.status, 200);
+    const std::string body =
+        GetParam().value ? testing_support::nested_json(1'000'000, GetParam().kind == "objects") : "null";
+    EXPECT_TRUE(response.body == "{\"status\":200,\"body\":" + body + "}")
+        << response.body.substr(0, 100) << " … (" << response.body.size() << " bytes)";
+}
+INSTANTIATE_TEST_SUITE_P(Table, CentreNestedAnswer,
+                         testing::Values(NestedCase{"arrays", true}, NestedCase{"objects", true},
+                                         NestedCase{"open-arrays", false}));
+
 TEST_F(Network, NothingListeningIsANetworkFailure) {
     EXPECT_EQ(centre(args("GET", "http://127.0.0.1:1/public/apps/x")).body, failure("network"));
 }
@@ -517,9 +540,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"http://127.0.0.1:1/", "good-token", "KL-1234"},
                                  {"FAIL centre reachable: network", "FAIL room lookup: network"}}));
 
-// The real program, as an installer's script would run it.
-std::pair<int, std::string> run_program(const std::string& arguments) {
-    const std::string command = std::string(KESTRELON_BINARY) + " --selftest " + arguments + " 2>&1";
+// The real program, as an installer's script would run it; -1 when it did not exit by itself.
+std::pair<int, std::string> run_program(const std::string& arguments, const std::string& environment = "") {
+    const std::string command = environment + (environment.empty() ? "" : " ") + std::string(KESTRELON_BINARY) +
+                                " --selftest " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return {-1, {}};
     std::string out;
@@ -539,6 +563,21 @@ TEST_F(Network, SelfTestProgramPassesAgainstALocalCentre) {
         std::string::npos)
         << out;
 }
+
+// A centre whose answer is nested a million levels deep: the program still ends with its lines
+// and removes its throw-away folder.
+class SelfTestNestedCentre : public Network, public testing::WithParamInterface<std::string> {};
+TEST_P(SelfTestNestedCentre, EndsNormallyAndCleansUp) {
+    const ScratchDir temp;
+    const auto [status, out] =
+        run_program("http://127.0.0.1:" + std::to_string(server->port()) + "/nested/" + GetParam() + "/1000000/",
+                    "TMPDIR='" + temp.path().string() + "'");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("\nok   centre reachable: 200\n"), std::string::npos) << out;
+    EXPECT_TRUE(out.ends_with("selftest passed\n")) << out;
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "the throw-away folder is left behind";
+}
+INSTANTIATE_TEST_SUITE_P(Table, SelfTestNestedCentre, testing::Values("arrays", "objects", "open-arrays"));
 
 TEST_F(Network, SelfTestProgramFailsWithoutACentre) {
     const auto [status, out] = run_program("http://127.0.0.1:1/ good-token");

@@ -7,6 +7,7 @@
 #include "commands/report_commands.h"
 #include "relay.h"
 #include "report_save.h"
+#include "test_support.h"
 #include "text_decoding.h"
 #include "url.h"
 
@@ -191,6 +192,51 @@ TEST(AnswerBody, IsCompactJsonOrNull) {
     EXPECT_EQ(answer_body_json("[1e400]", "application/json"), "[1e400]");
     EXPECT_EQ(answer_body_json("\"raw\x01control\"", "application/json"), "null");
 }
+
+// Answers that simdjson refuses but that are JSON all the same come back compact; the rest null.
+struct AnswerCase {
+    std::string name;
+    std::string bytes;
+    std::string body;
+};
+std::ostream& operator<<(std::ostream& out, const AnswerCase& c) { return out << c.name; }
+
+class AnswerBodyBeyondTheParser : public testing::TestWithParam<AnswerCase> {};
+TEST_P(AnswerBodyBeyondTheParser, IsAValueOrNull) {
+    EXPECT_EQ(answer_body_json(GetParam().bytes, "application/json"), GetParam().body);
+}
+INSTANTIATE_TEST_SUITE_P(Table, AnswerBodyBeyondTheParser,
+                         testing::Values(AnswerCase{"lone_high_surrogate", R"({ "n" : "a\ud800" })",
+                                                    R"({"n":"a\ud800"})"},
+                                         AnswerCase{"lone_low_surrogate", R"(["\udc00"])", R"(["\udc00"])"},
+                                         AnswerCase{"reversed_pair", R"(["\ude00\ud83d"])", R"(["\ude00\ud83d"])"},
+                                         AnswerCase{"valid_pair", R"(["\ud83d\ude00"])", "[\"\xf0\x9f\x98\x80\"]"},
+                                         AnswerCase{"raw_surrogate_bytes_are_replaced", "[\"\xed\xa0\x80\"]",
+                                                    "[\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"]"}));
+
+// A million levels, far beyond simdjson's depth limit: a value (compact) or null, never a crash.
+struct NestedAnswerCase {
+    std::string name;
+    testing_support::Nesting nesting;
+    bool spaced;  // white space around the value
+    bool value;
+};
+std::ostream& operator<<(std::ostream& out, const NestedAnswerCase& c) { return out << c.name; }
+
+class AnswerBodyNested : public testing::TestWithParam<NestedAnswerCase> {};
+TEST_P(AnswerBodyNested, IsAValueOrNull) {
+    const NestedAnswerCase& c = GetParam();
+    const std::string text = c.spaced ? " " + c.nesting.text() + "\n" : c.nesting.text();
+    const std::string body = answer_body_json(text, "application/json");
+    EXPECT_TRUE(body == (c.value ? c.nesting.closed() : "null")) << body.substr(0, 40) << " (" << body.size() << ")";
+}
+INSTANTIATE_TEST_SUITE_P(Table, AnswerBodyNested,
+                         testing::Values(NestedAnswerCase{"arrays", {1'000'000, false}, false, true},
+                                         NestedAnswerCase{"objects", {1'000'000, true}, false, true},
+                                         NestedAnswerCase{"arrays_with_spaces", {1'000'000, false}, true, true},
+                                         NestedAnswerCase{"arrays_one_open", {1'000'000, false, 1}, false, false},
+                                         NestedAnswerCase{
+                                             "objects_all_open", {1'000'000, true, 1'000'000}, false, false}));
 
 struct HeaderCase {
     std::optional<std::string> raw;

@@ -3,6 +3,7 @@
 // test sets.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/system.h"
@@ -51,6 +53,29 @@ inline std::string read_text(const std::filesystem::path& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// A JSON text nested `levels` deep: arrays ([[[0]]]) or objects ({"a":{"a":0}}), with every
+// container closed or the last `unclosed` left open.
+inline std::string nested_json(std::size_t levels, bool objects, std::size_t unclosed = 0) {
+    const std::string_view open = objects ? "{\"a\":" : "[";
+    std::string text;
+    text.reserve(levels * (open.size() + 1) + 1);
+    for (std::size_t i = 0; i < levels; ++i) text += open;
+    text += '0';
+    text.append(levels - std::min(unclosed, levels), objects ? '}' : ']');
+    return text;
+}
+
+// A nesting in a case table, built only when its test runs (a million levels is megabytes, and
+// every test runs in a process of its own).
+struct Nesting {
+    std::size_t levels = 0;
+    bool objects = false;
+    std::size_t unclosed = 0;
+    std::string text() const { return nested_json(levels, objects, unclosed); }
+    // The same value closed and without spaces: what a valid text compacts to.
+    std::string closed() const { return nested_json(levels, objects); }
+};
 
 class FakeSystem : public platform::System {
 public:

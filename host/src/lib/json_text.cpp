@@ -2,8 +2,8 @@
 
 #include <simdjson.h>
 
-#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace kestrelon::json {
 
@@ -133,127 +133,180 @@ std::string quote(std::string_view text) {
 
 namespace {
 
-using simdjson::ondemand::json_type;
+// The grammar of RFC 8259 in one pass over the bytes, with the open containers on an explicit
+// stack (one bit a level), so that any depth the size allows ends in an answer rather than a
+// deep recursion. Escapes may name any code unit, lone surrogates included, as the grammar
+// allows (JSON.stringify writes them for a lone surrogate in a string); raw bytes must be UTF-8,
+// which the caller checks first.
+class Checker {
+public:
+    Checker(std::string_view text, std::string* compact) : m_text(text), m_out(compact) {}
 
-bool walk_value(simdjson::ondemand::value value);
-
-// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? followed only by white space.
-bool is_number_grammar(std::string_view t) {
-    std::size_t i = 0;
-    auto digits = [&] {
-        const std::size_t start = i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
-        return i > start;
-    };
-    if (i < t.size() && t[i] == '-') ++i;
-    if (i < t.size() && t[i] == '0') ++i;
-    else if (!digits()) return false;
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        if (!digits()) return false;
+    bool run() {
+        skip_space();
+        if (!value()) return false;
+        skip_space();
+        if (m_out) m_out->append(m_text.substr(m_run, m_i - m_run));
+        return m_i == m_text.size();
     }
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-        if (!digits()) return false;
-    }
-    return t.substr(i).find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
 
-bool walk_scalar(json_type type, auto& v) {
-    switch (type) {
-        case json_type::string: {
-            std::string_view s;
-            return v.get_string().get(s) == simdjson::SUCCESS;
-        }
-        case json_type::number: {
-            simdjson::ondemand::number n;
-            if (v.get_number().get(n) == simdjson::SUCCESS) return true;
-            // simdjson refuses integers beyond 64 bits and exponents beyond double range, which
-            // are still JSON numbers: judge the token by the grammar instead.
-            std::string_view token;
-            simdjson::simdjson_result<std::string_view> raw(v.raw_json_token());
-            return std::move(raw).get(token) == simdjson::SUCCESS && is_number_grammar(token);
-        }
-        case json_type::boolean: {
-            bool b = false;
-            return v.get_bool().get(b) == simdjson::SUCCESS;
-        }
-        case json_type::null: {
-            bool is_null = false;
-            return v.is_null().get(is_null) == simdjson::SUCCESS && is_null;
-        }
-        default:
-            return false;
-    }
-}
+private:
+    // The byte at `i`, or NUL past the end (NUL is wrong wherever a byte is looked at).
+    char at(std::size_t i) const { return i < m_text.size() ? m_text[i] : '\0'; }
 
-bool walk_container(json_type type, auto& v) {
-    if (type == json_type::array) {
-        simdjson::ondemand::array array;
-        if (v.get_array().get(array) != simdjson::SUCCESS) return false;
-        for (auto element : array) {
-            simdjson::ondemand::value item;
-            if (element.get(item) != simdjson::SUCCESS || !walk_value(item)) return false;
+    void skip_space() {
+        std::size_t j = m_i;
+        while (j < m_text.size() && (m_text[j] == ' ' || m_text[j] == '\n' || m_text[j] == '\r' || m_text[j] == '\t'))
+            ++j;
+        if (j == m_i) return;
+        if (m_out) {
+            m_out->append(m_text.substr(m_run, m_i - m_run));
+            m_run = j;
+        }
+        m_i = j;
+    }
+
+    // One value, containers included: every level's state is in `m_open`.
+    bool value() {
+        for (;;) {
+            // At the start of a value.
+            const char c = at(m_i);
+            if (c == '[' || c == '{') {
+                ++m_i;
+                skip_space();
+                const char close = c == '[' ? ']' : '}';
+                if (at(m_i) == close) {
+                    ++m_i;
+                } else {
+                    m_open.push_back(c == '{');
+                    if (c == '{' && !member_name()) return false;
+                    continue;
+                }
+            } else if (!scalar(c)) {
+                return false;
+            }
+            // After a value: close every container that ends here, then the next element or done.
+            for (;;) {
+                if (m_open.empty()) return true;
+                skip_space();
+                const bool object = m_open.back();
+                const char next = at(m_i);
+                if (next == ',') {
+                    ++m_i;
+                    skip_space();
+                    if (object && !member_name()) return false;
+                    break;
+                }
+                if (next != (object ? '}' : ']')) return false;
+                ++m_i;
+                m_open.pop_back();
+            }
+        }
+    }
+
+    // A member's name and its colon, leaving the position at the start of its value.
+    bool member_name() {
+        if (at(m_i) != '"' || !string()) return false;
+        skip_space();
+        if (at(m_i) != ':') return false;
+        ++m_i;
+        skip_space();
+        return true;
+    }
+
+    bool scalar(char c) {
+        switch (c) {
+            case '"':
+                return string();
+            case 't':
+                return literal("true");
+            case 'f':
+                return literal("false");
+            case 'n':
+                return literal("null");
+            default:
+                return number();
+        }
+    }
+
+    bool literal(std::string_view word) {
+        if (m_text.substr(m_i, word.size()) != word) return false;
+        m_i += word.size();
+        return true;
+    }
+
+    bool digits() {
+        const std::size_t start = m_i;
+        while (at(m_i) >= '0' && at(m_i) <= '9') ++m_i;
+        return m_i > start;
+    }
+
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+    bool number() {
+        if (at(m_i) == '-') ++m_i;
+        if (at(m_i) == '0') ++m_i;
+        else if (!digits()) return false;
+        if (at(m_i) == '.') {
+            ++m_i;
+            if (!digits()) return false;
+        }
+        if (at(m_i) == 'e' || at(m_i) == 'E') {
+            ++m_i;
+            if (at(m_i) == '+' || at(m_i) == '-') ++m_i;
+            if (!digits()) return false;
         }
         return true;
     }
-    simdjson::ondemand::object object;
-    if (v.get_object().get(object) != simdjson::SUCCESS) return false;
-    for (auto field : object) {
-        std::string_view key;
-        if (field.unescaped_key().get(key) != simdjson::SUCCESS) return false;
-        simdjson::ondemand::value item;
-        if (field.value().get(item) != simdjson::SUCCESS || !walk_value(item)) return false;
-    }
-    return true;
-}
 
-bool walk_value(simdjson::ondemand::value value) {
-    json_type type;
-    if (value.type().get(type) != simdjson::SUCCESS) return false;
-    if (type == json_type::array || type == json_type::object) return walk_container(type, value);
-    return walk_scalar(type, value);
-}
+    static bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+    // From the opening quote to past the closing one.
+    bool string() {
+        ++m_i;
+        for (;;) {
+            // Most of a library is string content: skip plain bytes in one tight loop.
+            while (m_i < m_text.size() && plain_in_string(m_text[m_i])) ++m_i;
+            const char c = at(m_i);
+            if (c == '"') {
+                ++m_i;
+                return true;
+            }
+            if (c != '\\') return false;  // a control character, or the end of the text
+            const char e = at(m_i + 1);
+            if (e == 'u') {
+                if (!is_hex(at(m_i + 2)) || !is_hex(at(m_i + 3)) || !is_hex(at(m_i + 4)) || !is_hex(at(m_i + 5)))
+                    return false;
+                m_i += 6;
+            } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
+                m_i += 2;
+            } else {
+                return false;
+            }
+        }
+    }
+
+    static bool plain_in_string(char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && c != '"' && c != '\\';
+    }
+
+    std::string_view m_text;
+    std::string* m_out;
+    std::size_t m_i = 0;
+    std::size_t m_run = 0;     // start of the bytes not yet copied to m_out
+    std::vector<bool> m_open;  // the open containers, innermost last: true for an object
+};
 
 }  // namespace
 
-bool is_json_text(std::string_view text) {
-    // simdjson reads SIMDJSON_PADDING bytes past the end: validate a padded copy. The buffer and
-    // the parser are kept per thread and only grow, so repeated saves of a large document do
-    // not pay for fresh pages every time.
-    thread_local std::unique_ptr<char[]> buffer;
-    thread_local std::size_t buffer_size = 0;
-    thread_local simdjson::ondemand::parser parser;
-    const std::size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
-    if (buffer_size < needed) {
-        buffer = std::make_unique<char[]>(needed);
-        buffer_size = needed;
-    }
-    std::memcpy(buffer.get(), text.data(), text.size());
-    std::memset(buffer.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
-    const simdjson::padded_string_view padded(buffer.get(), text.size(), buffer_size);
-    if (parser.capacity() < text.size() && parser.allocate(text.size()) != simdjson::SUCCESS) return false;
-    simdjson::ondemand::document doc;
-    if (parser.iterate(padded).get(doc) != simdjson::SUCCESS) return false;
-    json_type type;
-    if (doc.type().get(type) != simdjson::SUCCESS) return false;
-    if (type == json_type::array || type == json_type::object) {
-        simdjson::ondemand::value root;
-        if (doc.get_value().get(root) != simdjson::SUCCESS || !walk_container(type, root)) return false;
-        // Past the last token there must be nothing but white space: the iterator is then out of bounds.
-        const char* rest = nullptr;
-        return doc.current_location().get(rest) == simdjson::OUT_OF_BOUNDS;
-    }
-    // A scalar document must be the only token: nothing but white space may follow it.
-    std::string_view token;
-    if (doc.raw_json_token().get(token) != simdjson::SUCCESS) return false;
-    const auto start = static_cast<std::size_t>(token.data() - padded.data());
-    const auto end = token.find_last_not_of(" \t\r\n");
-    if (end == std::string_view::npos ||
-        text.substr(start + end + 1).find_first_not_of(" \t\r\n") != std::string_view::npos)
-        return false;
-    return walk_scalar(type, doc);
+bool is_json_text(std::string_view text) { return is_valid_utf8(text) && Checker(text, nullptr).run(); }
+
+std::optional<std::string> compact_json_text(std::string_view text) {
+    if (!is_valid_utf8(text)) return std::nullopt;
+    std::string out;
+    out.reserve(text.size());
+    if (!Checker(text, &out).run()) return std::nullopt;
+    return out;
 }
 
 struct Arguments::Impl {

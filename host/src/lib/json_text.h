@@ -19,9 +19,12 @@ bool is_valid_utf8(std::string_view bytes);
 std::string quote(std::string_view text);
 void append_quoted(std::string& out, std::string_view text);
 
-// True when `text` is exactly one JSON value with optional surrounding white space.
-// Walks the document with simdjson's on-demand parser; nothing is built.
+// True when `text` is valid UTF-8 and exactly one JSON value with optional surrounding white
+// space. One pass with an explicit stack, nothing built: any nesting depth ends in an answer.
+// Escapes of lone surrogates ("\ud800") are accepted, as the JSON grammar allows.
 bool is_json_text(std::string_view text);
+// The same check; when it holds, the value without the white space between its tokens.
+std::optional<std::string> compact_json_text(std::string_view text);
 
 // The command argument record: a JSON object (an empty body counts as {}).
 class Arguments {

@@ -63,9 +63,10 @@ std::string answer_body_json(std::string_view bytes, std::string_view content_ty
     simdjson::dom::parser parser;
     simdjson::dom::element root;
     if (parser.parse(text).get(root) == simdjson::SUCCESS) return simdjson::minify(root);
-    // Numbers beyond 64 bits or double range are JSON all the same; such a text is passed on
-    // as it stands once it is known to be one valid value.
-    if (json::is_json_text(text)) return text;
+    // simdjson refuses some texts that are JSON all the same: numbers beyond 64 bits or double
+    // range, escapes of lone surrogates, nesting beyond its depth limit. Such a text is passed on
+    // without its white space once it is known to be one valid value.
+    if (auto compact = json::compact_json_text(text)) return *std::move(compact);
     return "null";
 }
 

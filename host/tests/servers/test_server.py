@@ -14,6 +14,9 @@ Routes (any method unless noted):
   /public/apps/silent             accepts and never answers
   /public/apps/stall-body         headers, ten body bytes, then nothing
   /public/apps/redirect/<n>       n redirects in a row, then the echo
+  /nested/<kind>/<levels>/...     JSON nested <levels> deep: kind "arrays", "objects", or
+                                  "open-arrays" (never closed); any path below it, so that it
+                                  can serve as a centre's base address
   /public/apps/ielts/attempts/    200 for "Bearer good-token", else 401
   /public/apps/ielts/rooms/<code>/  200 for KL-1234, else 404
   /media/bytes/<n>                n bytes with a length
@@ -121,6 +124,13 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             time.sleep(30)
             return
+        if path.startswith("/nested/"):
+            kind, levels = parts[1], int(parts[2])
+            if kind == "objects":
+                text = b'{"a":' * levels + b"0" + b"}" * levels
+            else:
+                text = b"[" * levels + b"0" + (b"" if kind == "open-arrays" else b"]" * levels)
+            return self.send(200, text)
         if path.startswith("/public/apps/redirect/"):
             left = int(parts[3])
             if left == 0:
