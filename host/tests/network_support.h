@@ -49,7 +49,8 @@ public:
         }
         FILE* from = ::fdopen(out[0], "r");
         char line[128] = {};
-        if (from && std::fgets(line, sizeof line, from)) std::sscanf(line, "PORTS %d %d", &m_port, &m_tls_port);
+        if (from && std::fgets(line, sizeof line, from))
+            std::sscanf(line, "PORTS %d %d %d", &m_port, &m_tls_port, &m_witness_port);
         if (from) std::fclose(from);
     }
     ~LoopbackServer() {
@@ -64,6 +65,10 @@ public:
 
     int port() const { return m_port; }
     int tls_port() const { return m_tls_port; }
+    // Plain http on 127.0.0.2, which the relay's rules refuse: see /public/apps/witnessed.
+    std::string witness(const std::string& path) const {
+        return "http://127.0.0.2:" + std::to_string(m_witness_port) + path;
+    }
     std::string http(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
     std::string https(const std::string& path) const {
         return "https://127.0.0.1:" + std::to_string(m_tls_port) + path;
@@ -74,6 +79,7 @@ private:
     int m_stdin = -1;
     int m_port = 0;
     int m_tls_port = 0;
+    int m_witness_port = 0;
 };
 #endif
 

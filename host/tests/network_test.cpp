@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -333,6 +334,132 @@ TEST_F(Network, TenRedirectsAreFollowedAndTheEleventhFails) {
     EXPECT_EQ(centre(args("GET", server->http("/public/apps/redirect/11"))).body, failure("network"));
 }
 
+// --- redirects: each target must pass the rules of the first address -------------------------
+
+// For a query value: everything but unreserved characters percent-encoded.
+std::string percent_encoded(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out.push_back(c);
+        } else {
+            out.push_back('%');
+            out.push_back(hex[u >> 4]);
+            out.push_back(hex[u & 0xF]);
+        }
+    }
+    return out;
+}
+
+// An address on `from` that answers `status` with Location: `to`.
+std::string redirect(const std::string& from, int status, const std::string& to) {
+    return from + "/public/apps/redirect-to/" + std::to_string(status) + "?to=" + percent_encoded(to);
+}
+
+// "{plain}", "{tls}", "{witness}" and "{named}" (a *.localhost name on the plain server: another
+// origin that the rules allow) stand for the test servers' addresses; "{named-then-plain-echo}"
+// for an address on "{named}" that sends on to the plain server's echo.
+std::string with_servers(std::string text, const LoopbackServer& s) {
+    const std::pair<std::string, std::string> names[] = {
+        {"{plain}", "http://127.0.0.1:" + std::to_string(s.port())},
+        {"{tls}", "https://127.0.0.1:" + std::to_string(s.tls_port())},
+        {"{witness}", s.witness("")},
+        {"{named}", "http://other.localhost:" + std::to_string(s.port())},
+        {"{witness-port}", s.witness("").substr(std::string_view("http://127.0.0.2:").size())},
+    };
+    const std::string plain_echo = "http://127.0.0.1:" + std::to_string(s.port()) + "/public/apps/echo";
+    const std::string back = redirect("http://other.localhost:" + std::to_string(s.port()), 307, plain_echo);
+    for (std::size_t at; (at = text.find("{named-then-plain-echo}")) != std::string::npos;)
+        text.replace(at, std::string_view("{named-then-plain-echo}").size(), back);
+    for (const auto& [name, value] : names)
+        for (std::size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), value);
+    return text;
+}
+
+struct RedirectCase {
+    std::string name;
+    std::string from;  // the first address's server
+    int status;
+    std::string to;
+    std::string failure;
+};
+std::ostream& operator<<(std::ostream& out, const RedirectCase& c) { return out << c.name; }
+
+class CentreRedirectRefusal : public Network, public testing::WithParamInterface<RedirectCase> {};
+TEST_P(CentreRedirectRefusal, FailsWithTheRulesTextAndSendsNothingThere) {
+    const RedirectCase& c = GetParam();
+    const std::string url = redirect(with_servers(c.from, *server), c.status, with_servers(c.to, *server));
+    const HttpResponse response = centre(
+        args("POST", url, R"(,"token":"tok-1","idempotency":"key-1","body":{"answers":[1,2]})"), trusting_registry);
+    EXPECT_NE(response.status, 200);
+    EXPECT_EQ(response.body, failure(c.failure));
+    EXPECT_EQ(call_command(*registry, "centre_call", args("GET", server->http("/public/apps/witnessed"))).body,
+              R"({"status":200,"body":[]})");
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, CentreRedirectRefusal,
+    testing::Values(
+        RedirectCase{"https_302_to_plain_http_elsewhere", "{tls}", 302, "{witness}/public/apps/echo", "insecure_url"},
+        RedirectCase{"https_307_to_plain_http_elsewhere", "{tls}", 307, "{witness}/public/apps/echo", "insecure_url"},
+        RedirectCase{"http_308_to_plain_http_elsewhere", "{plain}", 308, "{witness}/public/apps/echo", "insecure_url"},
+        RedirectCase{"scheme_relative_to_elsewhere", "{plain}", 307, "//127.0.0.2:{witness-port}/public/apps/echo",
+                     "insecure_url"},
+        RedirectCase{"outside_public_apps", "{plain}", 302, "{plain}/media/bytes/10", "bad_url"},
+        RedirectCase{"relative_outside_public_apps", "{tls}", 307, "/private/echo", "bad_url"},
+        RedirectCase{"ftp", "{plain}", 302, "ftp://127.0.0.1/public/apps/echo", "bad_url"},
+        RedirectCase{"not_an_address", "{plain}", 302, "http://exa mple/public/apps/", "bad_url"}));
+
+// What reaches the final address: the method and body as browsers carry them over, the token and
+// the key only while the origin has never changed.
+struct FollowedCase {
+    std::string name;
+    std::string from;
+    int status;
+    std::string method;
+    std::string to;
+    std::string sent_method;
+    bool body_kept;
+    bool credentials_kept;
+};
+std::ostream& operator<<(std::ostream& out, const FollowedCase& c) { return out << c.name; }
+
+class CentreRedirectFollowed : public Network, public testing::WithParamInterface<FollowedCase> {};
+TEST_P(CentreRedirectFollowed, CarriesOnlyWhatTheTargetMayHave) {
+    const FollowedCase& c = GetParam();
+    const std::string url = redirect(with_servers(c.from, *server), c.status, with_servers(c.to, *server));
+    auto sent = echoed(
+        centre(args(c.method, url, R"(,"token":"tok-1","idempotency":"key-1","body":{"a":1})"), trusting_registry));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(field(*sent, "method"), c.sent_method);
+    EXPECT_EQ(field(*sent, "body"), c.body_kept ? R"({"a":1})" : "<null>");
+    EXPECT_EQ(header(*sent, "content-type"), c.body_kept ? "application/json|" : "<absent>");
+    EXPECT_EQ(header(*sent, "authorization"), c.credentials_kept ? "Bearer tok-1|" : "<absent>");
+    EXPECT_EQ(header(*sent, "idempotency-key"), c.credentials_kept ? "key-1|" : "<absent>");
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, CentreRedirectFollowed,
+    testing::Values(
+        FollowedCase{"same_origin_relative_307", "{plain}", 307, "POST", "/public/apps/echo", "POST", true, true},
+        FollowedCase{"same_origin_absolute_308", "{plain}", 308, "PUT", "{plain}/public/apps/echo", "PUT", true, true},
+        FollowedCase{"same_origin_302_turns_post_into_get", "{plain}", 302, "POST", "/public/apps/echo", "GET", false,
+                     true},
+        FollowedCase{"same_origin_303_turns_put_into_get", "{plain}", 303, "PUT", "/public/apps/echo", "GET", false,
+                     true},
+        FollowedCase{"same_origin_302_keeps_put", "{plain}", 302, "PUT", "/public/apps/echo", "PUT", true, true},
+        FollowedCase{"other_loopback_origin_307", "{plain}", 307, "POST", "{named}/public/apps/echo", "POST", true,
+                     false},
+        FollowedCase{"https_to_plain_loopback", "{tls}", 307, "POST", "{plain}/public/apps/echo", "POST", true, false},
+        FollowedCase{"away_and_back_again", "{plain}", 307, "POST", "{named-then-plain-echo}", "POST", true, false}));
+
+TEST_F(Network, RedirectToALocalhostNameIsPinnedWithItsHostHeader) {
+    auto sent =
+        echoed(centre(args("GET", redirect(server->http(""), 302, with_servers("{named}/public/apps/echo", *server)))));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(header(*sent, "host"), "other.localhost:" + std::to_string(server->port()) + "|");
+}
+
 // --- answers nested far beyond simdjson's depth limit --------------------------------------
 
 struct NestedCase {
@@ -499,6 +626,30 @@ TEST_F(Network, MediaArgumentsOfTheWrongKind) {
     EXPECT_EQ(call_command(*registry, "media_fetch", R"({})").body, failure("bad_url"));
     EXPECT_EQ(call_command(*registry, "media_fetch", R"("x")").body, failure("the arguments are not a JSON object"));
 }
+
+class MediaRedirect : public Network, public testing::WithParamInterface<RedirectCase> {};
+TEST_P(MediaRedirect, FollowsOnlyToAllowedAddresses) {
+    const RedirectCase& c = GetParam();
+    const HttpResponse response =
+        media(redirect(with_servers(c.from, *server), c.status, with_servers(c.to, *server)), trusting_registry);
+    if (c.failure.empty()) {
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.body, pattern_bytes(10));
+    } else {
+        EXPECT_EQ(response.body, failure(c.failure));
+    }
+    EXPECT_EQ(call_command(*registry, "centre_call", args("GET", server->http("/public/apps/witnessed"))).body,
+              R"({"status":200,"body":[]})");
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, MediaRedirect,
+    testing::Values(
+        RedirectCase{"https_to_plain_http_elsewhere", "{tls}", 302, "{witness}/media/bytes/10", "insecure_url"},
+        RedirectCase{"plain_to_plain_http_elsewhere", "{plain}", 307, "{witness}/media/bytes/10", "insecure_url"},
+        RedirectCase{"ftp", "{plain}", 302, "ftp://127.0.0.1/media/bytes/10", "bad_url"},
+        RedirectCase{"relative", "{plain}", 302, "/media/bytes/10", ""},
+        RedirectCase{"another_loopback_origin", "{plain}", 301, "{named}/media/bytes/10", ""},
+        RedirectCase{"https_to_plain_loopback", "{tls}", 308, "{plain}/media/bytes/10", ""}));
 
 // --- the self-test's centre checks ---------------------------------------------------------
 

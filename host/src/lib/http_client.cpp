@@ -21,7 +21,10 @@ namespace {
 // part of it.
 std::string_view trim_line(std::string_view s) { return text::trim_end(text::trim_start(s, " \t"), " \t\r\n"); }
 
-bool is_followed_redirect(int status) { return status >= 300 && status < 400 && status != 304; }
+// The statuses that send a request elsewhere; other 3xx answers are final, as in browsers.
+bool is_redirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 struct CurlUrlFree {
     void operator()(CURLU* u) const { curl_url_cleanup(u); }
@@ -41,14 +44,13 @@ struct Transfer {
     std::unique_ptr<CURLU, CurlUrlFree> url;
     std::unique_ptr<curl_slist, SlistFree> headers;
 
-    // The header block being read: redirects and 1xx answers come before the final one.
+    // The header block being read: 1xx answers come before the final one.
     int block_status = 0;
-    bool block_has_location = false;
+    std::string block_location;
     std::string block_content_type;
     std::optional<std::uint64_t> block_length;
     bool block_transfer_encoded = false;
 
-    long max_redirects = 0;
     bool final_headers = false;
     std::optional<Outcome> stopped;
     Response response;
@@ -66,7 +68,7 @@ struct Transfer {
 
     void start_block(std::string_view status_line) {
         block_status = 0;
-        block_has_location = false;
+        block_location.clear();
         block_content_type.clear();
         block_length.reset();
         block_transfer_encoded = false;
@@ -81,7 +83,7 @@ struct Transfer {
         if (colon == std::string_view::npos) return;
         const std::string name = text::to_lower_ascii(trim_line(line.substr(0, colon)));
         const std::string_view value = trim_line(line.substr(colon + 1));
-        if (name == "location") block_has_location = true;
+        if (name == "location") block_location = std::string(value);
         else if (name == "content-type") block_content_type = std::string(value);
         else if (name == "transfer-encoding") block_transfer_encoded = true;
         else if (name == "content-length") {
@@ -93,12 +95,16 @@ struct Transfer {
     }
 
     // The end of a header block; false stops the transfer.
-    bool end_block(long redirects_so_far) {
+    bool end_block() {
         if (block_status >= 100 && block_status < 200) return true;
-        if (is_followed_redirect(block_status) && block_has_location && redirects_so_far < max_redirects) return true;
         final_headers = true;
         response.status = block_status;
         response.content_type = block_content_type;
+        if (is_redirect(block_status) && !block_location.empty()) {
+            response.location = block_location;
+            stopped = Outcome::redirected;
+            return false;
+        }
         if (request.only_success && (block_status < 200 || block_status > 299)) {
             stopped = Outcome::status_refused;
             return false;
@@ -121,11 +127,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (line.starts_with("HTTP/")) {
         t->start_block(line);
     } else if (line == "\r\n" || line == "\n") {
-        long redirects = 0;
-        curl_easy_getinfo(t->easy.get(), CURLINFO_REDIRECT_COUNT, &redirects);
-        // Whether curl follows this answer is its own decision; this only has to agree with it
-        // closely enough to tell a wait for headers from a stalled body.
-        return t->end_block(redirects) ? n : 0;
+        return t->end_block() ? n : 0;
     } else {
         t->header_field(line);
     }
@@ -188,13 +190,11 @@ struct HttpClient::Impl {
         curl_free(written);
         if (!same) return false;
 
-        t.max_redirects = settings.max_redirects;
         CURL* e = t.easy.get();
         curl_easy_setopt(e, CURLOPT_CURLU, t.url.get());
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, settings.max_redirects);
+        // Every address fetched is one the caller checked: a redirect comes back to the caller.
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout.count()));
         const auto timeout = t.request.timeout.value_or(settings.request_timeout);
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
@@ -287,7 +287,7 @@ struct HttpClient::Impl {
             }
             for (auto& t : starting) {
                 if (!configure(*t) || curl_multi_add_handle(multi, t->easy.get()) != CURLM_OK) {
-                    t->finish(Response{Outcome::failed, 0, {}, {}});
+                    t->finish(Response{Outcome::failed, 0, {}, {}, {}});
                     continue;
                 }
                 CURL* key = t->easy.get();
@@ -302,11 +302,11 @@ struct HttpClient::Impl {
         }
         for (auto& [easy, t] : active) {
             curl_multi_remove_handle(multi, easy);
-            t->finish(Response{Outcome::failed, 0, {}, {}});
+            t->finish(Response{Outcome::failed, 0, {}, {}, {}});
         }
         active.clear();
         std::lock_guard lock(mutex);
-        for (auto& t : incoming) t->finish(Response{Outcome::failed, 0, {}, {}});
+        for (auto& t : incoming) t->finish(Response{Outcome::failed, 0, {}, {}, {}});
         incoming.clear();
     }
 };
@@ -341,7 +341,7 @@ void HttpClient::send(Request request, Done done) {
     std::unique_lock lock(m_impl->mutex);
     if (m_impl->stopping) {
         lock.unlock();  // the answer runs outside the lock
-        return t->finish(Response{Outcome::failed, 0, {}, {}});
+        return t->finish(Response{Outcome::failed, 0, {}, {}, {}});
     }
     m_impl->incoming.push_back(std::move(t));
     lock.unlock();

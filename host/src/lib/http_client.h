@@ -2,7 +2,8 @@
 // The one HTTP client of the process: libcurl's multi interface driven by one network thread,
 // which keeps a pool of connections that every request shares. Requests are handed over from
 // any thread; their answers come back on the network thread, so the event loop never waits on
-// the network.
+// the network. Redirects are not followed here: a redirect comes back as such, for the caller to
+// check its target against the caller's own address rules (relay.h).
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,7 @@ namespace kestrelon::net {
 struct ClientSettings {
     std::chrono::milliseconds connect_timeout{12'000};
     std::chrono::milliseconds request_timeout{40'000};  // the whole request, unless a request sets its own
-    long max_redirects = 10;
+    long max_redirects = 10;                            // followed by the relay, each target checked
     std::string user_agent;
     // The root authorities TLS trusts, as PEM. Never the system's store at run time.
     std::string trusted_roots_pem;
@@ -44,9 +45,12 @@ struct Request {
 enum class Outcome {
     answered,
     timed_out_waiting,  // out of time before the final answer's headers arrived
-    failed,             // anything else: connection, TLS, redirects, a stalled body
+    failed,             // anything else: connection, TLS, a stalled body
     status_refused,     // only_success and the status was not 2xx
     too_large,          // body_limit exceeded, announced or read
+    // A redirect (301, 302, 303, 307 or 308 with a Location): `status` and `location` are set,
+    // the body is not read.
+    redirected,
 };
 
 struct Response {
@@ -54,6 +58,7 @@ struct Response {
     int status = 0;
     std::string content_type;  // of the final answer; empty when it had none
     std::string body;
+    std::string location;  // a redirect's Location, as sent
 };
 
 class HttpClient {

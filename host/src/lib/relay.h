@@ -44,7 +44,9 @@ struct CentreAnswer {
 
 // The relay itself. `done` runs once, on the network thread (or at once for a refused call),
 // with the answer or one of "bad_url", "insecure_url", "bad_method", "bad_header", "timeout",
-// "network".
+// "network". Redirects (ten at most) are followed only to addresses that pass the same rules
+// as the first one (the path rule included), else the call fails with that rule's text; the
+// token and the idempotency key never go to another origin.
 void centre_call(net::HttpClient& client, const CentreCall& call, std::function<void(Result<CentreAnswer>)> done);
 
 // The answer's bytes as JSON text: decoded by its content type, then parsed; "null" when not JSON.
@@ -55,5 +57,11 @@ struct MediaLimits {
     std::chrono::milliseconds time_limit = media_time_limit;
     std::uint64_t size_limit = media_size_limit;
 };
+
+// The media download: a GET with no header of the page's, its redirects checked as
+// centre_call's are (without the path rule). `done` runs once with the bytes or one of
+// "bad_url", "insecure_url", "media_too_large", "media_unavailable".
+void media_fetch(net::HttpClient& client, std::string_view url, const MediaLimits& limits,
+                 std::function<void(Result<std::string>)> done);
 
 }  // namespace kestrelon

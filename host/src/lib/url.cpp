@@ -54,10 +54,13 @@ Result<ParsedUrl> with_host(const ParsedUrl& url, std::string_view host) {
 
 namespace {
 
+// Control characters and spaces inside an address are refused rather than guessed at.
+bool has_blank_or_control(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
+}
+
 Result<ParsedUrl> parse_once(std::string_view text) {
-    // Control characters and spaces inside the address are refused rather than guessed at.
-    if (text.empty() || std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; }))
-        return fail("bad_url");
+    if (text.empty() || has_blank_or_control(text)) return fail("bad_url");
     std::unique_ptr<CURLU, UrlFree> url(curl_url());
     if (!url) return fail("bad_url");
     const std::string input(text);
@@ -86,6 +89,23 @@ Result<ParsedUrl> parse_url(std::string_view text) {
     auto again = parse_once(parsed.value().text);
     if (!again || again.value().text != parsed.value().text) return fail("bad_url");
     return parsed;
+}
+
+Result<ParsedUrl> resolve_url(const ParsedUrl& base, std::string_view reference) {
+    if (reference.empty() || has_blank_or_control(reference)) return fail("bad_url");
+    std::unique_ptr<CURLU, UrlFree> url(curl_url());
+    if (!url) return fail("bad_url");
+    // Setting an address on a handle that holds one resolves it against that one.
+    const std::string input(reference);
+    if (curl_url_set(url.get(), CURLUPART_URL, base.text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_URL, input.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return fail("bad_url");
+    return parse_url(part(url.get(), CURLUPART_URL));
+}
+
+bool same_origin(const ParsedUrl& a, const ParsedUrl& b) {
+    const auto port = [](const ParsedUrl& u) { return u.port.empty() ? std::string(default_port(u.scheme)) : u.port; };
+    return a.scheme == b.scheme && text::to_lower_ascii(a.host) == text::to_lower_ascii(b.host) && port(a) == port(b);
 }
 
 }  // namespace kestrelon

@@ -22,6 +22,13 @@ std::string_view default_port(std::string_view scheme);
 // An absolute address with a scheme; anything else fails with "bad_url".
 Result<ParsedUrl> parse_url(std::string_view text);
 
+// `reference` (an absolute address, or one relative to `base` as a Location header may give it)
+// resolved against `base`, then read as parse_url reads; anything else fails with "bad_url".
+Result<ParsedUrl> resolve_url(const ParsedUrl& base, std::string_view reference);
+
+// Scheme, host and port (the scheme's default when none is written) are the same.
+bool same_origin(const ParsedUrl& a, const ParsedUrl& b);
+
 // The same address with its host replaced (e.g. by "127.0.0.1"), re-read from the parser.
 Result<ParsedUrl> with_host(const ParsedUrl& url, std::string_view host);
 

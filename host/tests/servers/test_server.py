@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """A loopback HTTP server for the relay and media tests, and a small stand-in centre for the
-self-test. Prints "PORTS <plain> <tls>" once listening (tls is 0 without --cert/--key) and
-serves until stdin closes or the process is killed.
+self-test. Prints "PORTS <plain> <tls> <witness>" once listening (tls is 0 without
+--cert/--key) and serves until stdin closes or the process is killed.
+
+The witness listens on 127.0.0.2, a loopback address that the relay's rules do not allow over
+plain http: it answers every request with the echo and keeps it, so that a test can show that
+nothing reached it (/public/apps/witnessed on the main listeners lists what it kept).
 
 Routes (any method unless noted):
   /public/apps/echo...            JSON of the request: method, target, headers, body
@@ -14,6 +18,9 @@ Routes (any method unless noted):
   /public/apps/silent             accepts and never answers
   /public/apps/stall-body         headers, ten body bytes, then nothing
   /public/apps/redirect/<n>       n redirects in a row, then the echo
+  /public/apps/redirect-to/<code>?to=<address>   that status with Location: <address>
+                                  (percent-decoded; may be relative)
+  /public/apps/witnessed          the requests the witness has kept (a JSON list of echoes)
   /nested/<kind>/<levels>/...     JSON nested <levels> deep: kind "arrays", "objects", or
                                   "open-arrays" (never closed); any path below it, so that it
                                   can serve as a centre's base address
@@ -30,7 +37,11 @@ import ssl
 import sys
 import threading
 import time
+import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+witnessed = []
+witnessed_lock = threading.Lock()
 
 
 def pattern(n):
@@ -78,21 +89,28 @@ class Handler(BaseHTTPRequestHandler):
         if body and self.command != "HEAD":
             self.wfile.write(body)
 
-    def echo(self, body):
+    def record(self, body):
         headers = {}
         for name, value in self.headers.items():
             headers.setdefault(name.lower(), []).append(value)
-        record = {
+        return {
             "method": self.command,
             "target": self.path,
             "headers": headers,
             "body": None if body is None else body.decode("latin-1"),
         }
-        self.send(200, json.dumps(record).encode())
+
+    def echo(self, body):
+        self.send(200, json.dumps(self.record(body)).encode())
 
     def route(self):
         body = self.read_body()
+        if getattr(self.server, "witness", False):
+            with witnessed_lock:
+                witnessed.append(self.record(body))
+            return self.echo(body)
         path = self.path.split("?")[0]
+        query = urllib.parse.parse_qs(self.path.partition("?")[2])
         parts = [p for p in path.split("/") if p]
         if path.startswith("/public/apps/echo"):
             return self.echo(body)
@@ -124,6 +142,11 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             time.sleep(30)
             return
+        if path.startswith("/public/apps/redirect-to/"):
+            return self.send(int(parts[3]), b"", None, [("Location", query["to"][0])])
+        if path == "/public/apps/witnessed":
+            with witnessed_lock:
+                return self.send(200, json.dumps(witnessed).encode())
         if path.startswith("/nested/"):
             kind, levels = parts[1], int(parts[2])
             if kind == "objects":
@@ -205,7 +228,9 @@ def main():
         cert = args[args.index("--cert") + 1]
         key = args[args.index("--key") + 1]
     plain = Server(("127.0.0.1", 0), Handler)
-    servers = [plain]
+    witness = Server(("127.0.0.2", 0), Handler)
+    witness.witness = True
+    servers = [plain, witness]
     tls_port = 0
     if cert:
         secure = Server(("127.0.0.1", 0), Handler)
@@ -216,7 +241,7 @@ def main():
         tls_port = secure.server_address[1]
     for server in servers:
         threading.Thread(target=server.serve_forever, daemon=True).start()
-    print("PORTS %d %d" % (plain.server_address[1], tls_port), flush=True)
+    print("PORTS %d %d %d" % (plain.server_address[1], tls_port, witness.server_address[1]), flush=True)
     sys.stdin.read()  # the test closes our stdin (or ends) when it is done
 
 

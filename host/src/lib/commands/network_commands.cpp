@@ -44,30 +44,11 @@ void centre_call(const CommandServices& services, const CommandInput& input, con
 void media_fetch(const CommandServices& services, const CommandInput& input, const Reply& reply) {
     auto parsed = json::Arguments::parse(input.body);
     if (!parsed) return reply.failure(parsed.error(), 400);
-    auto url = parse_url(text_or_empty(parsed.value(), "url"));
-    if (!url) return reply.failure("bad_url");
-    if (auto checked = check_remote_url(url.value()); !checked) return reply.failure(checked.error());
-    auto host = pin_loopback_host(url.value());
-    if (!host) return reply.failure(host.error());
-
-    net::Request request;
-    request.method = "GET";
-    request.url = std::move(url).value();
-    request.headers.push_back("Accept:");  // the address alone grants access: no other header
-    if (host.value()) request.headers.push_back("Host: " + *host.value());
-    request.timeout = services.media_limits.time_limit;
-    request.only_success = true;
-    request.body_limit = services.media_limits.size_limit;
-    services.client->send(std::move(request), [reply](net::Response response) {
-        switch (response.outcome) {
-            case net::Outcome::answered:
-                return reply.bytes(std::move(response.body));
-            case net::Outcome::too_large:
-                return reply.failure("media_too_large");
-            default:
-                return reply.failure("media_unavailable");
-        }
-    });
+    kestrelon::media_fetch(*services.client, text_or_empty(parsed.value(), "url"), services.media_limits,
+                           [reply](Result<std::string> bytes) {
+                               if (bytes) reply.bytes(std::move(bytes).value());
+                               else reply.failure(bytes.error());
+                           });
 }
 
 }  // namespace kestrelon::commands
