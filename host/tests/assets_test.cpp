@@ -45,7 +45,8 @@ protected:
         entries.push_back({path, blob.size(), size, raw.size()});
         blob.append(out.data(), size);
     }
-    HttpResponse get(const std::string& path, const std::string& method = "GET", bool own_page = true) {
+    HttpResponse get(const std::string& path, const std::string& method = "GET", bool own_page = true,
+                     platform::Headers headers = {{"origin", "app://localhost"}}) {
         HttpResponse answer{0, {}, {}, {}};
         CommandRegistry registry;
         registry.add_json("echo", [](const json::Arguments& args) -> Result<std::string> {
@@ -54,7 +55,7 @@ protected:
             return json::quote(t.value().value_or(""));
         });
         Router router(*table, registry);
-        HttpRequest request{method, path, {{"origin", "app://localhost"}}, "{\"t\":\"hi\"}", own_page};
+        HttpRequest request{method, path, std::move(headers), "{\"t\":\"hi\"}", own_page};
         router.handle(std::move(request), [&](HttpResponse r) { answer = std::move(r); });
         return answer;
     }
@@ -99,6 +100,37 @@ TEST_F(SmallTable, RouterDispatchesCommandsAndRefusesEverythingElse) {
     EXPECT_EQ(get("/index.html", "POST").status, 405);
     EXPECT_EQ(get("/ipc/echo", "POST", false).status, 403) << "not the application's own page";
 }
+
+// The Origin of a command request. WebKit sends none with the page's own same-origin requests
+// (checked in WebKitGTK 2.50: fetch POSTs of JSON, text and bytes from the page and from a frame of
+// the page's origin); a sandboxed frame inside the page sends "null".
+struct OriginCase {
+    std::string name;
+    platform::Headers headers;
+    int status;
+};
+std::ostream& operator<<(std::ostream& out, const OriginCase& c) { return out << c.name; }
+
+class CommandOrigin : public SmallTable, public ::testing::WithParamInterface<OriginCase> {};
+
+TEST_P(CommandOrigin, OnlyTheApplicationsOwnIsAccepted) {
+    const auto answer = get("/ipc/echo", "POST", true, GetParam().headers);
+    EXPECT_EQ(answer.status, GetParam().status);
+    EXPECT_EQ(answer.body, GetParam().status == 200 ? "\"hi\"" : "\"forbidden\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandOrigin,
+    ::testing::Values(OriginCase{"absent_as_webkit_sends_same_origin", {{"content-type", "application/json"}}, 200},
+                      OriginCase{"own_origin", {{"origin", "app://localhost"}}, 200},
+                      OriginCase{"sandboxed_frame", {{"origin", "null"}}, 403},
+                      OriginCase{"another_site", {{"origin", "https://centre.example"}}, 403},
+                      OriginCase{"own_origin_with_slash", {{"origin", "app://localhost/"}}, 403},
+                      OriginCase{"own_origin_in_capitals", {{"origin", "APP://LOCALHOST"}}, 403},
+                      OriginCase{"own_origin_with_port", {{"origin", "app://localhost:443"}}, 403},
+                      OriginCase{"look_alike_host", {{"origin", "app://localhost.example"}}, 403},
+                      OriginCase{"empty", {{"origin", ""}}, 403},
+                      OriginCase{"own_then_null", {{"origin", "app://localhost"}, {"origin", "null"}}, 403}));
 
 TEST(EmbeddedAssets, EveryEntryDecompressesToItsSizeInPathOrder) {
     const AssetTable& table = embedded_assets();

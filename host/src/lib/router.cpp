@@ -18,9 +18,11 @@ void Router::handle(HttpRequest request, Respond respond) const {
     if (request.path.starts_with("/ipc/")) {
         std::string name = request.path.substr(5);
         if (request.method != "POST") return respond(refusal(405, "method_not_allowed"));
-        // A page on another origin cannot use the channel even if it shares the web view.
+        // Only the application's own page may use the channel. WebKit sends no Origin with the
+        // page's same-origin requests; any Origin given must be exactly the application's. A
+        // sandboxed frame inside the page sends "null", a page of another origin its own.
         for (const auto& [key, value] : request.headers)
-            if (key == "origin" && value != app::origin && value != "null") return respond(refusal(403, "forbidden"));
+            if (key == "origin" && value != app::origin) return respond(refusal(403, "forbidden"));
         CommandInput input;
         input.name = std::move(name);
         for (const auto& [key, value] : request.headers)
