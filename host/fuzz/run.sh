@@ -17,7 +17,7 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build "$build" -j "$(nproc)"
 
 status=0
-for target in url_rules report_header report_name answer_decoding; do
+for target in url_rules report_header report_name answer_decoding json_text; do
   corpus="$build/corpus/$target"
   findings="$build/findings/$target"
   mkdir -p "$corpus" "$findings"
