@@ -18,7 +18,7 @@ std::string library_of(std::size_t bytes) {
     std::string doc = R"({"format":"ielts.library","version":1,"rooms":[],"practice":[)";
     const std::string essay =
         "Some people believe that working from home is the future of office work, while others say that "
-        "teams need a shared place. \"Flexibility\" matters \u2014 o\u02bbzbek tili, "
+        "teams need a shared place. \\\"Flexibility\\\" matters \u2014 o\u02bbzbek tili, "
         "\u0440\u0443\u0441\u0441\u043a\u0438\u0439.\\n\\n";
     for (int i = 0; doc.size() + 4096 < bytes; ++i) {
         if (i) doc += ',';
@@ -40,6 +40,7 @@ std::string library_of(std::size_t bytes) {
 
 void BM_Validate(benchmark::State& state) {
     const std::string doc = library_of(static_cast<std::size_t>(state.range(0)) << 20);
+    if (!kestrelon::json::is_json_text(doc)) return state.SkipWithError("the document is not JSON");
     for (auto _ : state) benchmark::DoNotOptimize(kestrelon::json::is_json_text(doc));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
