@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "test_support.h"
 
@@ -51,6 +53,46 @@ TEST(WriteFileAtomically, ReusesALeftoverTemporaryFileByTruncation) {
     write_text(temporary_name(target, ::getpid()), std::string(1000, 'x'));
     ASSERT_TRUE(write_file_atomically(target, "abc"));
     EXPECT_EQ(read_text(target), "abc");
+}
+
+// A reader at any moment finds the old document or the new one, whole: never a part, a mix or
+// no file at all.
+TEST(WriteFileAtomically, AReaderAlwaysSeesOneWholeDocument) {
+    ScratchDir scratch;
+    const fs::path target = scratch / "ielts-library.json";
+    const std::string first(300000, 'a');
+    const std::string second(200000, 'b');
+    ASSERT_TRUE(write_file_atomically(target, first));
+    std::atomic<bool> writing{true};
+    std::atomic<int> failed_writes{0};
+    std::thread writer([&] {
+        for (int i = 0; i < 60; ++i)
+            if (!write_file_atomically(target, i % 2 == 0 ? second : first)) ++failed_writes;
+        writing = false;
+    });
+    int reads = 0;
+    int torn = 0;
+    while (writing || reads == 0) {
+        auto read = read_file(target);
+        ++reads;
+        if (!read || (read.value() != first && read.value() != second)) ++torn;
+    }
+    writer.join();
+    EXPECT_EQ(failed_writes, 0);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(read_text(target), first);
+    EXPECT_FALSE(fs::exists(temporary_name(target, ::getpid())));
+}
+
+// The folder that is flushed after the rename is the current one for a bare file name.
+TEST(WriteFileAtomically, ABareFileNameIsWrittenInTheCurrentFolder) {
+    ScratchDir scratch;
+    const fs::path before = fs::current_path();
+    fs::current_path(scratch.path());
+    const auto written = write_file_atomically("device-id", "abc");
+    fs::current_path(before);
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(read_text(scratch / "device-id"), "abc");
 }
 
 TEST(WriteFile, CreatesOrTruncatesTheFileInPlace) {

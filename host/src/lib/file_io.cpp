@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "unique_fd.h"
+
 namespace kestrelon {
 
 namespace fs = std::filesystem;
@@ -18,25 +20,6 @@ std::string os_error_text(int error_number) {
 namespace {
 
 std::string error_text(const std::error_code& ec) { return os_error_text(ec.value()); }
-
-// Closes a POSIX descriptor on every path out of a function.
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd) : m_fd(fd) {}
-    ~UniqueFd() { reset(); }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    int get() const { return m_fd; }
-    int reset() {
-        int rc = 0;
-        if (m_fd >= 0) rc = ::close(m_fd);
-        m_fd = -1;
-        return rc;
-    }
-
-private:
-    int m_fd;
-};
 
 // Writes all of `bytes`, resuming after interruptions; false leaves the reason in errno.
 bool write_all(int fd, std::string_view bytes) {
@@ -52,7 +35,34 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+// Flushes a folder's entries to the disk. File systems that cannot sync a folder say EINVAL;
+// there is nothing more to do on them.
+Result<void> sync_folder(const fs::path& folder) {
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) return fail(os_error_text(errno));
+    if (::fsync(fd.get()) != 0 && errno != EINVAL) return fail(os_error_text(errno));
+    return {};
+}
+
 }  // namespace
+
+std::optional<long> temporary_name_owner(std::string_view file_name) {
+    constexpr std::string_view suffix = ".tmp";
+    if (!file_name.ends_with(suffix)) return std::nullopt;
+    const std::string_view rest = file_name.substr(0, file_name.size() - suffix.size());
+    const std::size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+    const std::string_view digits = rest.substr(dot + 1);
+    // A process id is a positive int: at most ten digits.
+    if (digits.empty() || digits.size() > 10) return std::nullopt;
+    long pid = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        pid = pid * 10 + (c - '0');
+    }
+    if (pid <= 0) return std::nullopt;
+    return pid;
+}
 
 fs::path temporary_name(const fs::path& target, long pid) {
     // Appended piece by piece: GCC 12 at -O3 misreads "." + std::to_string(pid) as an
@@ -86,7 +96,9 @@ Result<void> write_file_atomically(const fs::path& target, std::string_view byte
         ::unlink(tmp.c_str());
         return fail(os_error_text(saved));
     }
-    return {};
+    // The rename is an entry in the folder: until the folder is on the disk, a power cut can
+    // bring back the old file (or no file at all).
+    return sync_folder(target.has_parent_path() ? target.parent_path() : fs::path("."));
 }
 
 Result<void> write_file(const fs::path& path, std::string_view bytes) {

@@ -2,6 +2,7 @@
 // Reading and writing whole files: the atomic replacement the library and the device id rely on,
 // the plain write of a file the user chose, and the system's failure texts. Any thread.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,11 +10,15 @@
 
 namespace kestrelon {
 
-// Writes `bytes` to a temporary sibling named after the process id and renames it onto `target`.
+// Writes `bytes` to a temporary sibling named after the process id, flushes it to the disk,
+// renames it onto `target` and flushes the folder, so that the new name survives a power cut.
 // A failure returns the operating system's description; the old target is never damaged.
 Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 // The temporary name used for `target` by process `pid`: ielts-library.json → ielts-library.4242.tmp.
 std::filesystem::path temporary_name(const std::filesystem::path& target, long pid);
+// The process id in a file name that temporary_name made ("<stem>.<digits>.tmp"); nullopt for
+// any other name.
+std::optional<long> temporary_name_owner(std::string_view file_name);
 
 // Creates or truncates `path` and writes `bytes` there directly (mode 0666 before the umask):
 // for a file the user named, which must end up exactly where they chose.
