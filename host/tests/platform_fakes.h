@@ -43,6 +43,7 @@ public:
     }
     bool has_main_window() const override { return window; }
     void show_and_focus() override { calls.push_back("show"); }
+    void bring_forward(const std::string& activation_id) override { calls.push_back("forward:" + activation_id); }
     void minimize() override { calls.push_back("minimize"); }
     void toggle_maximize() override { calls.push_back("maximize"); }
     void set_fullscreen(bool on) override { calls.push_back(on ? "fullscreen" : "windowed"); }

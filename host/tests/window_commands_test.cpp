@@ -37,6 +37,19 @@ TEST(Revealer, AMissingWindowIsIgnoredAndTheFlagStaysSet) {
     EXPECT_TRUE(revealer.revealed());
 }
 
+TEST(Revealer, AnotherStartBringsTheWindowForwardEveryTimeOnTheEventLoop) {
+    RecordingDesktop desktop;
+    Revealer revealer(desktop);
+    std::thread other_start([&] { revealer.bring_forward("menu_TIME5"); });
+    other_start.join();
+    EXPECT_TRUE(desktop.calls.empty()) << "nothing is shown off the event loop";
+    EXPECT_TRUE(revealer.revealed()) << "the page's app_ready no longer shows it a second time";
+    revealer.bring_forward("");
+    revealer.reveal();
+    desktop.run_posted();
+    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"forward:menu_TIME5", "forward:"}));
+}
+
 CommandServices services_for(platform::Desktop& desktop, Revealer& revealer) {
     CommandServices services;
     services.desktop = &desktop;

@@ -13,7 +13,9 @@
 #include "commands/command_registry.h"
 #include "commands/command_table.h"
 #include "commands/window_commands.h"
+#include "data_dir.h"
 #include "http_client.h"
+#include "instance_guard.h"
 #include "library_store.h"
 #include "platform/desktop.h"
 #include "router.h"
@@ -86,9 +88,38 @@ int start_failure(const std::string& reason) {
     return 101;
 }
 
+// The desktop's startup notification id of this start (X11) or its activation token (Wayland).
+std::string activation_id(const platform::System& system) {
+    for (const char* name : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"})
+        if (auto value = system.env(name); value && !value->empty()) return *value;
+    return {};
+}
+
+// How long a start waits for a copy that holds the folder's lock to answer on its socket.
+constexpr std::chrono::seconds hand_over_patience{3};
+
 }  // namespace
 
 int run_application(int& argc, char**& argv, const StartOptions& options) {
+    platform::System& system = platform::host_system();
+    // One copy per data folder: a second start brings the first one's window forward and ends.
+    // Without a usable folder there is nothing to guard; the library commands report the problem.
+    InstanceClaim claim;
+    if (auto folder = resolve_data_dir(system)) {
+        claim = claim_data_folder(folder.value(), activation_id(system), hand_over_patience);
+        if (claim.outcome == InstanceClaim::Outcome::handed_over) {
+            std::cerr << app::product_name << " is already running on " << folder.value().string()
+                      << "; its window was asked to come forward" << std::endl;
+            return 0;
+        }
+        if (claim.outcome == InstanceClaim::Outcome::unguarded)
+            std::cerr << app::product_name << ": the data folder cannot be locked, so a second copy on it would go "
+                      << "unnoticed: " << claim.problem << std::endl;
+        else if (!claim.listener)
+            std::cerr << app::product_name << ": a later start cannot bring this window forward: " << claim.problem
+                      << std::endl;
+    }
+
     auto client = net::HttpClient::create(net::default_client_settings());
     if (!client) return start_failure("an HTTP client");
 
@@ -108,7 +139,6 @@ int run_application(int& argc, char**& argv, const StartOptions& options) {
     trace("display");
     if (!desktop_result) return start_failure(desktop_result.error());
     platform::Desktop& desktop = *desktop_result.value();
-    platform::System& system = platform::host_system();
 
     LibraryStore library(system);
     Revealer revealer(desktop);
@@ -134,7 +164,10 @@ int run_application(int& argc, char**& argv, const StartOptions& options) {
     trace("window");
     desktop.on_close_request([&desktop] { forward_close_request(desktop); });
     revealer.reveal_after(reveal_delay);
+    if (claim.listener) claim.listener->start([&revealer](std::string id) { revealer.bring_forward(std::move(id)); });
     desktop.run();
+    // The listener posts to the desktop: it stops first.
+    claim.listener.reset();
     // Transfers still in flight answer through the desktop, so the client stops while it exists.
     client.value().reset();
     return 0;

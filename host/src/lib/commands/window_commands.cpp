@@ -22,6 +22,13 @@ void Revealer::reveal_after(std::chrono::milliseconds delay) {
     }).detach();
 }
 
+void Revealer::bring_forward(std::string activation_id) {
+    m_flag.store(true);
+    m_desktop.post([&desktop = m_desktop, id = std::move(activation_id)] {
+        if (desktop.has_main_window()) desktop.bring_forward(id);
+    });
+}
+
 void forward_close_request(platform::Desktop& desktop) {
     desktop.evaluate(
         "typeof window.__kestrelonCloseRequested === 'function' ? (window.__kestrelonCloseRequested(), true) : false",

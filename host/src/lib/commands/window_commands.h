@@ -19,6 +19,9 @@ public:
     void reveal();
     // Starts the detached timer thread that reveals after `delay`.
     void reveal_after(std::chrono::milliseconds delay);
+    // Any thread. Another start of the program on this data folder asked for the window: show it
+    // now, whether or not the page is ready, and bring it to the front.
+    void bring_forward(std::string activation_id);
     bool revealed() const { return m_flag.load(); }
 
 private:

@@ -56,6 +56,10 @@ public:
 
     virtual bool has_main_window() const = 0;
     virtual void show_and_focus() = 0;
+    // Shows the window and brings it to the front because another start of the program asked;
+    // `activation_id` is the desktop's startup notification id of that start (may be empty),
+    // which lets the window manager give this window the focus.
+    virtual void bring_forward(const std::string& activation_id) = 0;
     virtual void minimize() = 0;
     virtual void toggle_maximize() = 0;
     virtual void set_fullscreen(bool on) = 0;

@@ -150,6 +150,14 @@ public:
         gtk_widget_grab_focus(GTK_WIDGET(m_view));
     }
 
+    void bring_forward(const std::string& activation_id) override {
+        if (!m_window) return;
+        // The desktop's id of the start that asked carries the moment of the user's action, which
+        // the window manager's focus-stealing rule weighs.
+        if (!activation_id.empty()) gtk_window_set_startup_id(GTK_WINDOW(m_window), activation_id.c_str());
+        show_and_focus();
+    }
+
     void minimize() override {
         if (m_window) gtk_window_iconify(GTK_WINDOW(m_window));
     }
