@@ -52,17 +52,24 @@ public:
     void run() override {}
 };
 
-// Answers every dialog with the scripted choice and remembers what it was asked.
+// Answers every dialog with the scripted choice and every replace question with the scripted
+// answer, and remembers what it was asked.
 class ScriptedDialogs : public platform::FileDialogs {
 public:
     platform::SaveDialogChoice choice;
+    bool replace = true;
     std::vector<platform::SaveDialogOptions> asked;
+    std::vector<std::filesystem::path> replace_asked;
     std::vector<std::filesystem::path> shown;
 
     void choose_save_location(const platform::SaveDialogOptions& options,
                               std::function<void(platform::SaveDialogChoice)> done) override {
         asked.push_back(options);
         done(choice);
+    }
+    void confirm_replace(const std::filesystem::path& file, std::function<void(bool)> done) override {
+        replace_asked.push_back(file);
+        done(replace);
     }
     void show_file(const std::filesystem::path& file) override { shown.push_back(file); }
 };

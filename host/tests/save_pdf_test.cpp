@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/command_table.h"
 #include "json_text.h"
@@ -125,6 +127,58 @@ TEST_F(SavePdf, ReplacesAnExistingFile) {
     save(pdf);
     EXPECT_EQ(testing_support::read_text(scratch / "old.pdf"), pdf);
 }
+
+// The dialog asks about the name it returns; when ".pdf" is added after it, an existing file
+// under the final name needs a question of its own.
+struct ReplaceCase {
+    std::string name;
+    std::vector<std::string> existing;  // files already in the scratch folder
+    std::string chosen;                 // what the dialog returned, relative to the scratch folder
+    bool as_address = false;            // returned as a file: address instead of a path
+    bool answer = true;                 // the answer to the replace question, if it is asked
+    std::optional<std::string> asked;   // the file the question names; nullopt: no question
+    std::optional<std::string> saved;   // the file written and answered; nullopt: answered null
+};
+std::ostream& operator<<(std::ostream& out, const ReplaceCase& c) { return out << c.name; }
+
+class SavePdfReplace : public SavePdf, public testing::WithParamInterface<ReplaceCase> {};
+TEST_P(SavePdfReplace, AsksBeforeReplacingAFileUnderTheFinalName) {
+    const ReplaceCase& c = GetParam();
+    for (const auto& name : c.existing) testing_support::write_text(scratch / name, "old " + name);
+    const auto chosen = scratch / c.chosen;
+    dialogs.choice = c.as_address ? platform::SaveDialogChoice{platform::SaveDialogChoice::Kind::address,
+                                                               "file://" + chosen.string()}
+                                  : path(chosen);
+    dialogs.replace = c.answer;
+
+    const HttpResponse response = save(pdf);
+
+    std::vector<std::filesystem::path> expected_questions;
+    if (c.asked) expected_questions.push_back(scratch / *c.asked);
+    EXPECT_EQ(dialogs.replace_asked, expected_questions);
+    EXPECT_EQ(response.status, 200) << response.body;
+    EXPECT_EQ(response.body, c.saved ? json::quote((scratch / *c.saved).string()) : "null");
+    if (c.saved) {
+        EXPECT_EQ(testing_support::read_text(scratch / *c.saved), pdf);
+    }
+    for (const auto& name : c.existing) {
+        if (name != c.saved) {
+            EXPECT_EQ(testing_support::read_text(scratch / name), "old " + name) << name;
+        }
+    }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, SavePdfReplace,
+    testing::Values(
+        ReplaceCase{"typed_stem_replaced_on_yes", {"Report.pdf"}, "Report", false, true, "Report.pdf", "Report.pdf"},
+        ReplaceCase{"typed_stem_kept_on_no", {"Report.pdf"}, "Report", false, false, "Report.pdf", std::nullopt},
+        ReplaceCase{"new_name_is_not_asked_about", {"Other.pdf"}, "Report", false, false, std::nullopt, "Report.pdf"},
+        ReplaceCase{
+            "name_the_dialog_asked_about", {"Report.pdf"}, "Report.pdf", false, false, std::nullopt, "Report.pdf"},
+        ReplaceCase{"only_the_typed_name_exists", {"Report"}, "Report", false, false, std::nullopt, "Report.pdf"},
+        ReplaceCase{
+            "other_extension_kept_on_no", {"notes.txt.pdf"}, "notes.txt", false, false, "notes.txt.pdf", std::nullopt},
+        ReplaceCase{"address_kept_on_no", {"Report.pdf"}, "Report", true, false, "Report.pdf", std::nullopt}));
 
 TEST_F(SavePdf, FileAddressesBecomePaths) {
     dialogs.choice = {platform::SaveDialogChoice::Kind::address, "file://" + (scratch / "a%20b.txt").string()};

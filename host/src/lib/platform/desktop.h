@@ -96,6 +96,10 @@ public:
     // Event-loop thread. Shows the save dialog over the main window without blocking the loop;
     // `done` runs once, on the event loop, when the user has answered.
     virtual void choose_save_location(const SaveDialogOptions& options, std::function<void(SaveDialogChoice)> done) = 0;
+    // Event-loop thread. Asks over the main window whether the existing `file` may be replaced,
+    // without blocking the loop; `done` runs once, on the event loop, with the answer (true:
+    // replace it).
+    virtual void confirm_replace(const std::filesystem::path& file, std::function<void(bool)> done) = 0;
     // Any thread. Shows the file selected in the file manager (the desktop's file-manager
     // interface where it answers, else its folder opened). Failures are ignored.
     virtual void show_file(const std::filesystem::path& file) = 0;

@@ -43,6 +43,32 @@ void on_response(GtkNativeDialog* native, gint response, gpointer data) {
     done(std::move(choice));
 }
 
+// GTK's own words for the question its file chooser asks, so that it reads, and is translated,
+// exactly like the question the dialog asks when the typed name already ends in the extension.
+const char* gtk_text(const char* message) { return g_dgettext("gtk30", message); }
+
+// The question on screen and what to do with its answer. The dialog owns it: it is freed with
+// the signal handler's data when the dialog goes.
+struct PendingQuestion {
+    std::function<void(bool)> done;
+    void answer(bool replace) {
+        if (!done) return;
+        auto once = std::move(done);
+        done = nullptr;
+        once(replace);
+    }
+};
+
+void on_question_response(GtkDialog* dialog, gint response, gpointer data) {
+    static_cast<PendingQuestion*>(data)->answer(response == GTK_RESPONSE_ACCEPT);
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+// A question the window took with it when it closed is a "no".
+void on_question_destroyed(GtkWidget*, gpointer data) { static_cast<PendingQuestion*>(data)->answer(false); }
+
+void free_question(gpointer data, GClosure*) { delete static_cast<PendingQuestion*>(data); }
+
 // Opening the folder is the fall-back when no file manager answers on the bus.
 void open_folder_of(const std::string& file) {
     const std::filesystem::path folder = std::filesystem::path(file).parent_path();
@@ -100,6 +126,30 @@ public:
         gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
         g_signal_connect(dialog, "response", G_CALLBACK(&on_response), pending.release());
         gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+    }
+
+    void confirm_replace(const std::filesystem::path& file, std::function<void(bool)> done) override {
+        const GCharPtr name(g_filename_display_basename(file.c_str()));
+        const GCharPtr folder(g_filename_display_basename(file.parent_path().c_str()));
+        const GCharPtr question(
+            g_strdup_printf(gtk_text("A file named “%s” already exists.  Do you want to replace it?"), name.get()));
+        const GCharPtr detail(g_strdup_printf(
+            gtk_text("The file already exists in “%s”.  Replacing it will overwrite its contents."), folder.get()));
+        GtkWidget* dialog = gtk_message_dialog_new(
+            main_window(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+            GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", question.get());
+        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", detail.get());
+        gtk_dialog_add_button(GTK_DIALOG(dialog), gtk_text("_Cancel"), GTK_RESPONSE_CANCEL);
+        GtkWidget* replace = gtk_dialog_add_button(GTK_DIALOG(dialog), gtk_text("_Replace"), GTK_RESPONSE_ACCEPT);
+        gtk_style_context_add_class(gtk_widget_get_style_context(replace), "destructive-action");
+        // Return keeps the file: the user has just pressed it to close the save dialog.
+        gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+
+        auto* pending = new PendingQuestion{std::move(done)};
+        g_signal_connect_data(dialog, "destroy", G_CALLBACK(&on_question_destroyed), pending, &free_question,
+                              static_cast<GConnectFlags>(0));
+        g_signal_connect(dialog, "response", G_CALLBACK(&on_question_response), pending);
+        gtk_window_present(GTK_WINDOW(dialog));
     }
 
     void show_file(const std::filesystem::path& file) override {
