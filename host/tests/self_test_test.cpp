@@ -7,7 +7,10 @@
 #include <array>
 #include <cstdio>
 #include <future>
+#include <optional>
 #include <regex>
+#include <sstream>
+#include <vector>
 
 #include "test_support.h"
 
@@ -98,6 +101,41 @@ TEST(SelfTestArgs, AppendsTheSlashAndKeepsAbsentArgumentsAbsent) {
     EXPECT_EQ(all.third, "KL-4827");
     EXPECT_FALSE(self_test_args({"b", "token"}).third.has_value());
 }
+
+struct TokenCase {
+    std::string name;
+    std::vector<std::string> after_switch;
+    std::optional<std::string> variable;  // KESTRELON_IELTS_TOKEN
+    std::string input;                    // standard input
+    std::string token;
+    std::string input_left;  // what the rule leaves unread
+};
+std::ostream& operator<<(std::ostream& out, const TokenCase& c) { return out << c.name; }
+
+class SelfTestToken : public testing::TestWithParam<TokenCase> {};
+TEST_P(SelfTestToken, ComesFromTheArgumentStandardInputOrTheEnvironment) {
+    const TokenCase& c = GetParam();
+    testing_support::FakeSystem system;
+    if (c.variable) system.vars[std::string(self_test_token_variable)] = *c.variable;
+    std::istringstream input(c.input);
+    SelfTestArgs args = self_test_args(c.after_switch);
+    take_self_test_token(args, system, input);
+    EXPECT_EQ(args.second, c.token);
+    std::string left;
+    std::getline(input, left, '\0');
+    EXPECT_EQ(left, c.input_left);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, SelfTestToken,
+    testing::Values(
+        TokenCase{"argument", {"b", "arg-token"}, "env-token", "in-token\n", "arg-token", "in-token\n"},
+        TokenCase{"absent_takes_the_variable", {"b"}, "env-token", "in-token\n", "env-token", "in-token\n"},
+        TokenCase{"empty_takes_the_variable", {"b", "", "KL-1"}, "env-token", "", "env-token", ""},
+        TokenCase{"neither", {"b"}, std::nullopt, "in-token\n", "", "in-token\n"},
+        TokenCase{"dash_reads_one_line", {"b", "-"}, "env-token", "in-token\nnext\n", "in-token", "next\n"},
+        TokenCase{"dash_drops_a_carriage_return", {"b", "-", "KL-1"}, std::nullopt, "in-token\r\n", "in-token", ""},
+        TokenCase{"dash_without_line_break", {"b", "-"}, std::nullopt, "in-token", "in-token", ""},
+        TokenCase{"dash_on_empty_input_is_no_token", {"b", "-"}, "env-token", "", "", ""}));
 
 TEST(DeviceIdCheck, ShowsTheFirstSeventeenCharactersAndTheLength) {
     ScratchDir folder;

@@ -46,6 +46,17 @@ SelfTestArgs self_test_args(const std::vector<std::string>& after_switch) {
     return args;
 }
 
+void take_self_test_token(SelfTestArgs& args, const platform::System& system, std::istream& input) {
+    if (args.second == "-") {
+        std::string line;
+        std::getline(input, line);
+        if (line.ends_with('\r')) line.pop_back();
+        args.second = std::move(line);
+    } else if (args.second.empty()) {
+        args.second = system.env(self_test_token_variable).value_or("");
+    }
+}
+
 CheckLine device_id_check(const fs::path& folder, const platform::System& system, std::string& name_out) {
     name_out = "selftest-" + derive_device_id(folder, system);
     const std::size_t length = code_point_count(name_out);

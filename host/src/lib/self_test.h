@@ -2,9 +2,11 @@
 // `--selftest`: checks an installation without opening the window, in a throw-away data folder.
 #include <filesystem>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/system.h"
@@ -25,6 +27,12 @@ struct SelfTestArgs {
 };
 // Collects the arguments that follow "--selftest" (each absent when the command line ends).
 SelfTestArgs self_test_args(const std::vector<std::string>& after_switch);
+
+// The access token kept off the command line, where every user of the machine can read it:
+// a TOKEN of "-" is replaced by the first line of `input` (without its line break); an absent or
+// empty TOKEN by this environment variable, when it is set.
+inline constexpr std::string_view self_test_token_variable = "KESTRELON_IELTS_TOKEN";
+void take_self_test_token(SelfTestArgs& args, const platform::System& system, std::istream& input);
 
 // The checks against a centre, run through the relay with the device name from the device-id check.
 using CentreChecks = std::function<std::vector<CheckLine>(const SelfTestArgs& args, const std::string& device_name)>;

@@ -1,5 +1,6 @@
 // Kestrelon IELTS: the native host. "--selftest" checks the installation instead of opening the
-// window; "--automation" lets WebDriver drive the window (used by the tests, never by users).
+// window (its access token may come from standard input or the environment instead of the command
+// line); "--automation" lets WebDriver drive the window (used by the tests, never by users).
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,8 +21,11 @@ int main(int argc, char** argv) {
                 std::cerr << "Kestrelon IELTS could not start: an HTTP client" << std::endl;
                 return 101;
             }
-            return kestrelon::run_self_test(kestrelon::platform::host_system(), kestrelon::self_test_args(rest),
-                                            std::cout, kestrelon::make_centre_checks(*client.value()));
+            auto& system = kestrelon::platform::host_system();
+            auto self_test_args = kestrelon::self_test_args(rest);
+            kestrelon::take_self_test_token(self_test_args, system, std::cin);
+            return kestrelon::run_self_test(system, self_test_args, std::cout,
+                                            kestrelon::make_centre_checks(*client.value()));
         }
     }
     kestrelon::StartOptions options;
