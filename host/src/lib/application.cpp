@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app_addresses.h"
+#include "app_icon.h"
 #include "app_info.h"
 #include "assets.h"
 #include "commands/command_registry.h"
@@ -72,6 +73,7 @@ void build_context(void* data) {
     w.min_height = app::window_min_height;
     for (int i = 0; i < 3; ++i) w.background[i] = app::background_rgb[i];
     w.start_url = std::string(app::origin) + "/index.html";
+    for (const IconImage& image : application_icon()) w.icon_pngs.push_back(image.png);
     w.allow_automation = context->automation;
     w.addresses.is_app_origin = &is_app_address;
     w.addresses.may_navigate = &may_navigate;

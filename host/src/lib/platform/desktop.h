@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/channel.h"
 #include "result.h"
@@ -32,7 +33,10 @@ struct WindowSettings {
     int min_width = 0;
     int min_height = 0;
     unsigned char background[3] = {0, 0, 0};
-    std::string start_url;          // e.g. app://localhost/index.html
+    std::string start_url;  // e.g. app://localhost/index.html
+    // The application icon: PNG files of the same picture at several sizes. The bytes must
+    // outlive the window (the host passes its compiled-in files).
+    std::vector<std::string_view> icon_pngs;
     bool allow_automation = false;  // only with the explicit command-line switch
     AddressRules addresses;
 };

@@ -109,6 +109,7 @@ public:
         gtk_window_set_resizable(GTK_WINDOW(m_window), TRUE);
         gtk_window_set_focus_on_map(GTK_WINDOW(m_window), TRUE);
         paint_window_background(settings);
+        set_icon(settings);
 
         gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
         gtk_drag_dest_unset(GTK_WIDGET(m_view));  // files dropped on the window open nothing
@@ -200,6 +201,21 @@ private:
         const char* chosen = g_getenv("KESTRELON_IELTS_GPU");
         if (chosen && g_str_equal(chosen, "always")) return WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
         return WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+    }
+
+    // The window's icon, and every other window's (the save dialog, its questions).
+    void set_icon(const WindowSettings& settings) {
+        GList* pixbufs = nullptr;
+        for (const std::string_view png : settings.icon_pngs) {
+            const GObjectPtr<GInputStream> stream(
+                g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr));
+            if (GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream.get(), nullptr, nullptr))
+                pixbufs = g_list_append(pixbufs, pixbuf);
+        }
+        if (!pixbufs) return;
+        gtk_window_set_icon_list(GTK_WINDOW(m_window), pixbufs);
+        gtk_window_set_default_icon_list(pixbufs);
+        g_list_free_full(pixbufs, g_object_unref);
     }
 
     void paint_window_background(const WindowSettings& settings) {
