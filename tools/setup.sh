@@ -20,6 +20,8 @@ debian_packages=(
   chromium
   # reading reports and recordings back, making the built-in recordings
   poppler-utils sox libsox-fmt-all opus-tools flite festival festvox-us-slt-hts festvox-kallpc16k
+  # the application icon (tools/make-icons.sh)
+  librsvg2-bin
   # network tests
   python3
 )
