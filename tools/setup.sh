@@ -9,6 +9,7 @@ debian_packages=(
   build-essential cmake pkg-config ninja-build
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libbrotli-dev libssl-dev
   libsimdjson-dev libgtest-dev libgmock-dev googletest libbenchmark-dev ca-certificates
+  libsecret-1-dev
   # fuzzing (libFuzzer)
   clang libclang-rt-14-dev clang-format clang-tidy
   # interface build
@@ -22,8 +23,8 @@ debian_packages=(
   poppler-utils sox libsox-fmt-all opus-tools flite festival festvox-us-slt-hts festvox-kallpc16k
   # the application icon (tools/make-icons.sh)
   librsvg2-bin
-  # network tests
-  python3
+  # network tests, and a secret service for the token store's tests
+  python3 gnome-keyring
 )
 
 missing=()
@@ -43,6 +44,13 @@ stamp="$here/ui/node_modules/.lock-stamp"
 if [ ! -f "$stamp" ] || ! cmp -s "$here/ui/package-lock.json" "$stamp"; then
   (cd "$here/ui" && npm ci --no-audit --no-fund)
   cp "$here/ui/package-lock.json" "$stamp"
+fi
+
+# the reference centre's own packages (better-sqlite3 builds against the installed Node's headers)
+centre_stamp="$here/tools/centre/node_modules/.lock-stamp"
+if [ -f "$here/tools/centre/package-lock.json" ] && { [ ! -f "$centre_stamp" ] || ! cmp -s "$here/tools/centre/package-lock.json" "$centre_stamp"; }; then
+  (cd "$here/tools/centre" && npm ci --no-audit --no-fund)
+  cp "$here/tools/centre/package-lock.json" "$centre_stamp"
 fi
 
 # interface, then the host (which embeds the built interface)
