@@ -25,8 +25,8 @@ const loaders: Readonly<Record<Exclude<ScreenName, 'home'>, Loader>> = {
   sitting: once(() => import('../practice/Sitting')),
   exam: once(() => import('../exam/ExamScreen')),
   results: once(() => import('../results/ResultsScreen')),
-  history: once(() => import('../screens/placeholders/History')),
-  settings: once(() => import('../screens/placeholders/Settings')),
+  history: once(() => import('../screens/History')),
+  settings: once(() => import('../screens/Settings')),
   about: once(() => import('../screens/About')),
 };
 

@@ -1,0 +1,109 @@
+// The history screen's rules as pure functions of the summaries: which rows the filter keeps,
+// which tests the chart draws, and what each row shows and opens.
+import type { Catalogue } from '../i18n/catalogues/en';
+import type { Formatters } from '../i18n/format';
+import type { AttemptSummary } from '../library/types';
+import type { SectionKey } from '../package/types';
+import { bandText } from '../scoring/bands';
+import type { Route } from '../state/route';
+
+export const HISTORY_FILTERS = ['all', 'practice', 'room'] as const;
+export type HistoryFilter = (typeof HISTORY_FILTERS)[number];
+
+export type StateTone = 'success' | 'accent' | 'warning';
+
+export interface SectionChip {
+  readonly section: SectionKey;
+  readonly text: string;
+  readonly name: string;
+}
+
+export interface HistoryRow {
+  /** Unique across both kinds: a practice id and a room attempt id never share a key. */
+  readonly key: string;
+  readonly id: string;
+  readonly badge: string;
+  /** No overall band yet: the badge is drawn in a quieter style. */
+  readonly badgeQuiet: boolean;
+  readonly title: string;
+  readonly subline: string;
+  readonly chips: readonly SectionChip[];
+  readonly stateText: string;
+  readonly stateTone: StateTone;
+  readonly target: Route;
+  /** Only practice results belong to this computer alone; room attempts are the centre's. */
+  readonly deletable: boolean;
+}
+
+export interface RowTexts {
+  readonly m: Catalogue;
+  readonly fmt: Formatters['fmt'];
+  readonly date: Formatters['date'];
+}
+
+/** The summaries the list shows under a filter, in the order given (newest first). */
+export function filteredSummaries(
+  summaries: readonly AttemptSummary[],
+  filter: HistoryFilter,
+): AttemptSummary[] {
+  return filter === 'all' ? [...summaries] : summaries.filter((s) => s.kind === filter);
+}
+
+/** The tests the chart draws: finished ones of either kind, whatever the filter shows. */
+export function chartSummaries(summaries: readonly AttemptSummary[]): AttemptSummary[] {
+  return summaries.filter((s) => s.state === 'done' || s.state === 'partial');
+}
+
+function badgeOf(summary: AttemptSummary): string {
+  if (summary.overall !== null) return bandText(summary.overall);
+  return summary.state === 'in_progress' ? '…' : '—';
+}
+
+function kindLine(summary: AttemptSummary, { m, fmt }: RowTexts): string {
+  if (summary.kind === 'room') return fmt(m.results.room, { code: summary.code ?? '' });
+  if (summary.conditions === undefined) return m.history.practice;
+  const conditions = summary.conditions === 'relaxed' ? m.practice.relaxed : m.practice.exam;
+  return fmt(m.results.practice, { conditions });
+}
+
+function stateOf(summary: AttemptSummary, m: Catalogue): [string, StateTone] {
+  switch (summary.state) {
+    case 'done':
+      return [m.results.taskStatus.done, 'success'];
+    case 'in_progress':
+      return [m.history.inProgress, 'accent'];
+    case 'waiting':
+      return [m.history.awaiting, 'warning'];
+    case 'partial':
+      return [m.results.writingPending, 'warning'];
+  }
+}
+
+/** An unfinished attempt reopens where it is sat; every other one opens its results. */
+export function rowTarget(summary: AttemptSummary): Route {
+  return summary.state === 'in_progress'
+    ? { screen: 'sitting', kind: summary.kind, id: summary.id }
+    : { screen: 'results', kind: summary.kind, id: summary.id };
+}
+
+export function historyRow(summary: AttemptSummary, texts: RowTexts): HistoryRow {
+  const { m, date } = texts;
+  const [stateText, stateTone] = stateOf(summary, m);
+  return {
+    key: `${summary.kind}:${summary.id}`,
+    id: summary.id,
+    badge: badgeOf(summary),
+    badgeQuiet: summary.overall === null,
+    title: summary.title,
+    subline: `${kindLine(summary, texts)} · ${date(summary.date, true)}`,
+    chips: summary.sections.map((s) => ({
+      section: s.section,
+      text: s.band === null ? '·' : bandText(s.band),
+      name: m.sections[s.section].name,
+    })),
+    stateText,
+    stateTone,
+    target: rowTarget(summary),
+    deletable: summary.kind === 'practice',
+  };
+}
