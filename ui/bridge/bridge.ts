@@ -47,6 +47,10 @@ export interface HostBridge {
   openUrl(url: string): Promise<void>;
   centre(method: string, url: string, options?: CentreCallOptions): Promise<CentreAnswer>;
   media(url: string): Promise<ArrayBuffer>;
+  /** The centre's access code, kept by the host in the desktop's secret store; null when none. */
+  loadCentreToken(): Promise<string | null>;
+  saveCentreToken(token: string): Promise<void>;
+  clearCentreToken(): Promise<void>;
 }
 
 export const LIBRARY_KEY = 'ielts.library.v1';
@@ -86,6 +90,13 @@ export function createHostBridge(): HostBridge {
         idempotency: options.idempotency ?? null,
       }),
     media: (url) => callHostForBytes('media_fetch', { url }),
+    loadCentreToken: () => callHost<string | null>('centre_token_load'),
+    saveCentreToken: async (token) => {
+      await callHost<null>('centre_token_save', { token });
+    },
+    clearCentreToken: async () => {
+      await callHost<null>('centre_token_clear');
+    },
   };
 }
 
@@ -168,6 +179,9 @@ async function directCentreCall(
 }
 
 export function createBrowserBridge(): HostBridge {
+  // Without a host there is no secret store: the access code lasts for this run only and never
+  // touches the browser's storage.
+  let centreToken: string | null = null;
   return {
     boot: async () => previewBootFacts(navigator.userAgent),
     loadLibrary: async () => storageGet(LIBRARY_KEY),
@@ -195,6 +209,13 @@ export function createBrowserBridge(): HostBridge {
       const answer = await fetch(url);
       if (!answer.ok) throw 'media_unavailable';
       return answer.arrayBuffer();
+    },
+    loadCentreToken: async () => centreToken,
+    saveCentreToken: async (token) => {
+      centreToken = token;
+    },
+    clearCentreToken: async () => {
+      centreToken = null;
     },
   };
 }

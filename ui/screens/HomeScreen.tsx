@@ -1,7 +1,7 @@
 // The home screen: the greeting, the unfinished attempts, the two ways into a test, the latest
 // result, the bands over time and what makes the exam screens like the real ones.
 import { useState, type CSSProperties, type FormEvent } from 'react';
-import { currentCentreSession } from '../centre/session';
+import { centreSessionStore } from '../centre/session';
 import { PRACTICE_TESTS } from '../practice/builtin/catalogue';
 import { SECTION_KEYS } from '../package/types';
 import { useMessages } from '../i18n/useMessages';
@@ -218,7 +218,7 @@ function LatestResult({ summary }: { summary: AttemptSummary | undefined }) {
 export default function Home() {
   const { m, fmt } = useMessages();
   const library = useStore(libraryStore);
-  const session = currentCentreSession();
+  const session = useStore(centreSessionStore);
   const greeting = m.home[greetingKey(new Date().getHours())];
   const name = session ? firstWord(session.candidateName) : '';
   const title = name

@@ -1,4 +1,4 @@
-import { currentCentreSession } from '../centre/session';
+import { centreLabel, centreSessionStore } from '../centre/session';
 import { setLanguage } from '../i18n/messages';
 import { toggleTheme } from '../i18n/apply';
 import { LANGUAGES } from '../i18n/preferences';
@@ -9,14 +9,14 @@ import { BrandLockup, BrandSymbol } from '../widgets/Brand';
 import { Icon } from '../widgets/Icon';
 import { NAV_ITEMS, finishedCount, isCurrent } from './navigation';
 import { navigate, routeStore } from '../state/route';
-import { useStoreSelect } from '../state/useStore';
+import { useStore, useStoreSelect } from '../state/useStore';
 
 export function Sidebar() {
   const { m, lang } = useMessages();
   const screen = useStoreSelect(routeStore, (route) => route.screen);
   const finished = useStoreSelect(libraryStore, finishedCount);
   const theme = useResolvedTheme();
-  const session = currentCentreSession();
+  const session = useStore(centreSessionStore);
   return (
     <aside className="sidebar">
       <div className="sidebar-brand" data-drag-region>
@@ -60,7 +60,7 @@ export function Sidebar() {
           >
             <BrandSymbol size={20} />
             <span className="centre-card-text">
-              <span className="centre-name">{session.centreName}</span>
+              <span className="centre-name">{centreLabel(session)}</span>
               {session.candidateName ? (
                 <span className="centre-candidate">{session.candidateName}</span>
               ) : null}

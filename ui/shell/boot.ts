@@ -8,6 +8,7 @@ import { loadMessages } from '../i18n/messages';
 import { loadLibraryDocument, saveLibraryNow } from '../library/store';
 import { App } from './App';
 import { bridge } from '../bridge/bridge';
+import { restoreCentreSession } from '../centre/session';
 import { installDragRegions } from './dragRegions';
 import { installInputRules } from './inputRules';
 import { navigate } from '../state/route';
@@ -56,6 +57,7 @@ export async function boot(container: HTMLElement): Promise<void> {
     bridge.boot().catch(() => null),
     loadMessages(preferencesStore.get().lang),
     loadLibraryDocument(bridge),
+    restoreCentreSession(),
   ]);
   bootFactsStore.set(facts);
 

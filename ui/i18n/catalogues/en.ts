@@ -566,6 +566,15 @@ export const en = {
       'No Kestrelon centre answered at this address. Check the address with your centre.',
     insecure_url: 'That address isn’t secure (https is required).',
     bad_url: 'That address can’t be used.',
+    not_connected:
+      'This computer is not connected to a centre yet. Connect it in Settings → Your centre.',
+    no_room_record: 'This computer has no record of that room test.',
+    unauthorized:
+      'Your centre didn’t accept this access code. Check it with your centre, or connect again in Settings.',
+    bad_link: 'That isn’t a Kestrelon connection link. Copy the whole link your centre sent.',
+    missing_address: 'Enter your centre’s address.',
+    missing_code: 'Enter the access code your centre gave you.',
+    token_not_kept: 'This computer could not keep the access code safely. Try again.',
     unknown: 'Something went wrong. Try again.',
   },
   pdf: {

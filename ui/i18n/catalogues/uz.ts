@@ -550,6 +550,15 @@ export const uz: Catalogue = {
     not_a_centre: 'Bu manzilda Kestrelon markazi javob bermadi. Manzilni markazingizdan aniqlang.',
     insecure_url: 'Bu manzil xavfsiz emas (https kerak).',
     bad_url: 'Bu manzildan foydalanib boʻlmaydi.',
+    not_connected:
+      'Bu kompyuter hali markazga ulanmagan. Uni «Sozlamalar → Markazingiz» boʻlimida ulang.',
+    no_room_record: 'Bu kompyuterda ushbu xona testi haqida yozuv yoʻq.',
+    unauthorized:
+      'Markazingiz bu kirish kodini qabul qilmadi. Uni markazingizdan aniqlang yoki Sozlamalarda qayta ulaning.',
+    bad_link: 'Bu Kestrelon ulanish havolasi emas. Markaz yuborgan havolani toʻliq nusxalang.',
+    missing_address: 'Markazingiz manzilini kiriting.',
+    missing_code: 'Markazingiz bergan kirish kodini kiriting.',
+    token_not_kept: 'Kompyuter kirish kodini xavfsiz saqlay olmadi. Qayta urinib koʻring.',
     unknown: 'Nimadir xato ketdi. Qayta urinib koʻring.',
   },
   pdf: {
