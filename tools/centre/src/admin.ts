@@ -1,0 +1,157 @@
+// The admin endpoints the application's tests use to arrange the centre: candidates, rooms,
+// releases, the clock, the examiner's delay and faults. The server lets only a loopback caller
+// with the admin secret reach these.
+import { newToken, tokenDigest } from './auth';
+import { findTest, isSectionKey, defaultTiming } from './content';
+import { FAULT_KINDS, type Faults } from './faults';
+import { fail } from './replies';
+import { type Centre, ROOM_CODE, type RoomSection } from './rules';
+
+export interface AdminContext {
+  centre: Centre;
+  faults: Faults;
+}
+
+function time(value: unknown, field: string, fallback: number): number {
+  if (value === undefined || value === null) return fallback;
+  const ms = typeof value === 'string' ? Date.parse(value) : NaN;
+  return Number.isFinite(ms) ? ms : fail(400, 'validation_error', { [field]: ['An ISO 8601 time.'] });
+}
+
+function wholeNumber(value: unknown, field: string, min: number, max: number): number {
+  if (typeof value !== 'number' || !Number.isSafeInteger(value) || value < min || value > max) {
+    fail(400, 'validation_error', { [field]: [`A whole number from ${min} to ${max}.`] });
+  }
+  return value;
+}
+
+export function createCandidate(centre: Centre, name: string): { id: number; name: string; token: string } {
+  const id = centre.store.addCandidate(name, centre.clock.now());
+  return { id, name, token: issueToken(centre, id) };
+}
+
+export function issueToken(centre: Centre, candidateId: number): string {
+  const token = newToken();
+  centre.store.addToken(tokenDigest(token), candidateId);
+  return token;
+}
+
+export interface RoomSpec {
+  code: string;
+  title?: string;
+  test?: string;
+  sections?: unknown;
+  opens_at?: string;
+  closes_at?: string;
+  release?: string;
+  listening_policy?: { pause_allowed?: boolean; replay_allowed?: boolean };
+  invite?: unknown;
+  cancelled?: boolean;
+}
+
+export function createRoom(centre: Centre, spec: RoomSpec) {
+  const code = typeof spec.code === 'string' ? spec.code : '';
+  if (!ROOM_CODE.test(code)) fail(400, 'validation_error', { code: ['KL- and four digits.'] });
+  const test = findTest(spec.test ?? 'academic-1') ?? fail(400, 'validation_error', { test: ['An unknown test.'] });
+  const wanted = spec.sections ?? ['listening', 'reading', 'writing'];
+  if (!Array.isArray(wanted) || wanted.length === 0) fail(400, 'validation_error', { sections: ['A list of sections.'] });
+  const sections: RoomSection[] = wanted.map((item: unknown) => {
+    const entry = (typeof item === 'string' ? { section: item } : item) as Partial<RoomSection>;
+    if (!isSectionKey(entry?.section) || !test.package[entry.section]) fail(400, 'validation_error', { sections: ['Sections of the test.'] });
+    const timing = defaultTiming(test, entry.section);
+    return {
+      section: entry.section,
+      minutes: entry.minutes === undefined ? timing.minutes : wholeNumber(entry.minutes, 'sections', 1, 600),
+      review_minutes: entry.review_minutes === undefined ? timing.review_minutes : wholeNumber(entry.review_minutes, 'sections', 0, 60),
+    };
+  });
+  // Sections are always sat in the fixed order, whatever order they were listed in.
+  const order = ['listening', 'reading', 'writing'];
+  sections.sort((a, b) => order.indexOf(a.section) - order.indexOf(b.section));
+  if (new Set(sections.map((s) => s.section)).size !== sections.length) fail(400, 'validation_error', { sections: ['Each section once.'] });
+  const now = centre.clock.now();
+  const opens = time(spec.opens_at, 'opens_at', now);
+  const closes = time(spec.closes_at, 'closes_at', opens + 4 * 3600_000);
+  if (closes <= opens) fail(400, 'validation_error', { closes_at: ['After opens_at.'] });
+  const release = spec.release ?? 'on_submit';
+  if (!['on_submit', 'after_close', 'manual'].includes(release)) fail(400, 'validation_error', { release: ['on_submit, after_close or manual.'] });
+  let invite: string | null = null;
+  if (spec.invite !== undefined && spec.invite !== null) {
+    if (!Array.isArray(spec.invite) || !spec.invite.every((id) => Number.isSafeInteger(id))) {
+      fail(400, 'validation_error', { invite: ['A list of candidate ids.'] });
+    }
+    invite = JSON.stringify(spec.invite);
+  }
+  centre.store.putRoom({
+    code,
+    title: typeof spec.title === 'string' ? spec.title : '',
+    test_id: test.id,
+    sections: JSON.stringify(sections),
+    opens_at: opens,
+    closes_at: closes,
+    cancelled: spec.cancelled ? 1 : 0,
+    release,
+    pause_allowed: spec.listening_policy?.pause_allowed ? 1 : 0,
+    replay_allowed: spec.listening_policy?.replay_allowed ? 1 : 0,
+    invite,
+    released_at: null,
+  });
+  return centre.roomInfo(centre.store.room(code)!);
+}
+
+/** Runs an admin operation; `segments` are the path's parts after "admin/". */
+export function runAdmin(ctx: AdminContext, method: string, segments: string[], body: Record<string, unknown>): unknown {
+  const { centre, faults } = ctx;
+  const route = `${method} ${segments.map((s, i) => (i === 1 && segments[0] === 'rooms' ? ':code' : s)).join('/')}`;
+  switch (route) {
+    case 'POST candidates': {
+      const name = body.name ?? '';
+      if (typeof name !== 'string' || name.length > 150) fail(400, 'validation_error', { name: ['A text.'] });
+      return createCandidate(centre, name.trim());
+    }
+    case 'POST rooms':
+      return createRoom(centre, body as unknown as RoomSpec);
+    case 'POST rooms/:code/release':
+      if (!centre.store.releaseRoom(segments[1]!, centre.clock.now())) fail(404, 'room_not_found');
+      return { released: true };
+    case 'POST rooms/:code/cancel':
+      if (!centre.store.cancelRoom(segments[1]!)) fail(404, 'room_not_found');
+      return { cancelled: true };
+    case 'POST clock': {
+      const seconds = wholeNumber(body.advance_seconds ?? 0, 'advance_seconds', 0, 10 * 365 * 86400);
+      return { now: new Date(centre.clock.advance(seconds * 1000)).toISOString() };
+    }
+    case 'GET clock':
+      return { now: new Date(centre.clock.now()).toISOString() };
+    case 'POST assessment-delay':
+      centre.assessmentDelayMs = wholeNumber(body.ms, 'ms', 0, 3600_000);
+      return { ms: centre.assessmentDelayMs };
+    case 'POST faults': {
+      const kind = body.kind;
+      if (typeof kind !== 'string' || !(FAULT_KINDS as readonly string[]).includes(kind)) {
+        fail(400, 'validation_error', { kind: [FAULT_KINDS.join(', ')] });
+      }
+      if (kind === 'offline') {
+        faults.goOffline(wholeNumber(body.ms, 'ms', 1, 600_000));
+        return { kind };
+      }
+      const status = body.status === undefined ? 503 : wholeNumber(body.status, 'status', 429, 599);
+      if (status !== 429 && status < 500) fail(400, 'validation_error', { status: ['429 or 500 to 599.'] });
+      const prefix = body.path_prefix ?? '/';
+      if (typeof prefix !== 'string' || !prefix.startsWith('/')) fail(400, 'validation_error', { path_prefix: ['A path from "/".'] });
+      faults.add({
+        kind: kind as 'delay',
+        prefix,
+        remaining: body.count === undefined ? 1 : wholeNumber(body.count, 'count', -1, 1_000_000),
+        ms: kind === 'delay' ? wholeNumber(body.ms, 'ms', 0, 600_000) : 0,
+        status,
+      });
+      return { kind, path_prefix: prefix };
+    }
+    case 'DELETE faults':
+      faults.clear();
+      return { cleared: true };
+    default:
+      return fail(404, 'not_found');
+  }
+}

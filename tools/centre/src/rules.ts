@@ -1,0 +1,502 @@
+// The centre's rules: room states, joining, the section clock, answers by sequence number,
+// hand-in, marking and the release of results. Handlers call these; every refusal is a
+// CentreFailure with the protocol's code.
+import { randomUUID } from 'node:crypto';
+import { answerKey } from '../../../ui/package/answerKey';
+import { isAnswered } from '../../../ui/package/views';
+import type { SectionKey } from '../../../ui/package/types';
+import { markSection } from '../../../ui/scoring/marking';
+import { overallBand, sectionBand, writingBand } from '../../../ui/scoring/bands';
+import type { AttemptSection, AttemptResults, ResultWritingTask, RoomAttempt, RoomInfo } from '../../../ui/centre/attempt';
+import { CentreClock } from './clock';
+import {
+  type CentreTest,
+  deliveredContent,
+  findTest,
+  isSectionKey,
+  mediaOf,
+  questionCount,
+  sectionContent,
+} from './content';
+import { assessText, countWords, MIN_WORDS_TO_ASSESS } from './examiner';
+import { MEDIA_LIFETIME_SECONDS, MediaSigner } from './media';
+import { fail } from './replies';
+import type { AssessmentRow, AttemptRow, CandidateRow, RoomRow, SectionRow, Store } from './storage';
+
+export const ROOM_CODE = /^KL-\d{4}$/;
+const DEFAULT_ASSESSMENT_DELAY_MS = 2000;
+/** The status of an attempt once its results are complete. */
+export const COMPLETED = 'completed';
+
+export interface RoomSection {
+  section: SectionKey;
+  minutes: number;
+  review_minutes: number;
+}
+
+type Answers = Record<string, string>;
+
+function iso(ms: number): string {
+  return new Date(ms).toISOString();
+}
+
+function parseAnswers(text: string): Answers {
+  const value: unknown = JSON.parse(text);
+  return value && typeof value === 'object' ? (value as Answers) : {};
+}
+
+export class Centre {
+  readonly clock: CentreClock;
+  readonly media = new MediaSigner();
+
+  constructor(readonly store: Store) {
+    this.clock = new CentreClock(store);
+  }
+
+  get assessmentDelayMs(): number {
+    const stored = this.store.meta('assessment_delay_ms');
+    return stored === null ? DEFAULT_ASSESSMENT_DELAY_MS : Number(stored);
+  }
+
+  set assessmentDelayMs(ms: number) {
+    this.store.setMeta('assessment_delay_ms', String(ms));
+  }
+
+  // ---- rooms --------------------------------------------------------------------------------
+
+  roomTest(room: RoomRow): CentreTest {
+    const test = findTest(room.test_id);
+    if (!test) throw new Error(`room ${room.code} names an unknown test ${room.test_id}`);
+    return test;
+  }
+
+  roomSections(room: RoomRow): RoomSection[] {
+    return JSON.parse(room.sections) as RoomSection[];
+  }
+
+  roomState(room: RoomRow, now = this.clock.now()): RoomInfo['state'] {
+    if (room.cancelled) return 'cancelled';
+    if (now < room.opens_at) return 'upcoming';
+    if (now >= room.closes_at) return 'closed';
+    return 'open';
+  }
+
+  roomInfo(room: RoomRow): RoomInfo {
+    const test = this.roomTest(room);
+    return {
+      code: room.code,
+      title: room.title,
+      test: { title: test.package.title, variant: test.package.variant },
+      state: this.roomState(room),
+      opens_at: iso(room.opens_at),
+      closes_at: iso(room.closes_at),
+      sections: this.roomSections(room).map((s) => ({ ...s, questions: questionCount(test, s.section) })),
+      listening_policy: { pause_allowed: room.pause_allowed === 1, replay_allowed: room.replay_allowed === 1 },
+      release: room.release as RoomInfo['release'],
+    };
+  }
+
+  requireRoom(code: string): RoomRow {
+    const room = ROOM_CODE.test(code) ? this.store.room(code) : null;
+    return room ?? fail(404, 'room_not_found');
+  }
+
+  private invited(room: RoomRow, candidate: CandidateRow): boolean {
+    if (room.invite === null) return true;
+    return (JSON.parse(room.invite) as number[]).includes(candidate.id);
+  }
+
+  /** Why the candidate cannot join now, or null when they can. */
+  private joinRefusal(room: RoomRow, candidate: CandidateRow): string | null {
+    if (!this.invited(room, candidate)) return 'not_invited';
+    if (this.roomState(room) !== 'open') return 'room_not_open';
+    return null;
+  }
+
+  lookup(code: string, candidate: CandidateRow) {
+    const room = this.requireRoom(code);
+    const attemptRow = this.store.attemptFor(room.code, candidate.id);
+    const reason = this.joinRefusal(room, candidate);
+    return {
+      room: this.roomInfo(room),
+      attempt: attemptRow ? this.attemptView(attemptRow.id) : null,
+      can_join: reason === null,
+      reason,
+    };
+  }
+
+  join(code: string, candidate: CandidateRow, body: Record<string, unknown>): RoomAttempt {
+    const room = this.requireRoom(code);
+    const language = body.feedback_language ?? 'en';
+    if (typeof language !== 'string' || !['uz', 'ru', 'en'].includes(language)) {
+      fail(400, 'validation_error', { feedback_language: ['One of uz, ru or en.'] });
+    }
+    if (body.name !== undefined && body.name !== null && typeof body.name !== 'string') {
+      fail(400, 'validation_error', { name: ['A text.'] });
+    }
+    const typed = typeof body.name === 'string' ? body.name.trim() : '';
+    if (typed.length > 150) fail(400, 'validation_error', { name: ['At most 150 characters.'] });
+    return this.store.transaction(() => {
+      // Joining again gives back the attempt the candidate already has, whatever the room's state.
+      const existing = this.store.attemptFor(room.code, candidate.id);
+      if (existing) return this.attemptView(existing.id);
+      const refusal = this.joinRefusal(room, candidate);
+      if (refusal) fail(403, refusal);
+      // The centre's own record of the name wins; a typed one is needed only when it has none.
+      const name = candidate.name !== '' ? candidate.name : typed;
+      if (name.length < 2) fail(400, 'name_required');
+      const id = randomUUID();
+      this.store.addAttempt(
+        { id, room_code: room.code, candidate_id: candidate.id, candidate_name: name, feedback_language: language as string, started_at: this.clock.now() },
+        this.roomSections(room).map((s) => s.section),
+      );
+      return this.attemptView(id);
+    });
+  }
+
+  // ---- attempts -----------------------------------------------------------------------------
+
+  /** The candidate's own attempt; another candidate's is as absent as a missing one. */
+  requireAttempt(id: string, candidate: CandidateRow): AttemptRow {
+    const row = this.store.attempt(id);
+    if (!row || row.candidate_id !== candidate.id) fail(404, 'not_found');
+    this.settle(row.id);
+    return this.store.attempt(id)!;
+  }
+
+  /**
+   * Writes down what time alone has decided: sections past their deadline are handed in at the
+   * deadline, a closed or cancelled room hands in an attempt with nothing left running, and an
+   * attempt with every section handed in is handed in. Reads call this first, so the stored
+   * state never lags the clock.
+   */
+  settle(attemptId: string): void {
+    this.store.transaction(() => {
+      const now = this.clock.now();
+      const attempt = this.store.attempt(attemptId);
+      if (!attempt || attempt.submitted_at !== null) return;
+      const room = this.store.room(attempt.room_code)!;
+      let sections = this.store.sections(attemptId);
+      for (const s of sections) {
+        if (s.submitted_at === null && s.deadline !== null && now >= s.deadline) {
+          this.store.submitSection(attemptId, s.section, s.deadline);
+        }
+      }
+      sections = this.store.sections(attemptId);
+      const running = sections.some((s) => s.started_at !== null && s.submitted_at === null);
+      const roomOver = this.roomState(room, now) === 'closed' || this.roomState(room, now) === 'cancelled';
+      if (sections.every((s) => s.submitted_at !== null)) {
+        this.handIn(attemptId, Math.max(...sections.map((s) => s.submitted_at!)));
+      } else if (roomOver && !running) {
+        this.handIn(attemptId, Math.min(now, room.closes_at));
+      }
+    });
+  }
+
+  private handIn(attemptId: string, at: number): void {
+    for (const s of this.store.sections(attemptId)) this.store.submitSection(attemptId, s.section, at);
+    this.store.submitAttempt(attemptId, at);
+    this.sendWritingForAssessment(attemptId, at);
+  }
+
+  private sectionRow(attemptId: string, section: string): SectionRow {
+    const row = this.store.sections(attemptId).find((s) => s.section === section);
+    return row ?? fail(404, 'section_not_in_room');
+  }
+
+  startSection(id: string, candidate: CandidateRow, section: string, base: string) {
+    return this.store.transaction(() => {
+      const attempt = this.requireAttempt(id, candidate);
+      if (!isSectionKey(section)) fail(404, 'section_not_in_room');
+      const row = this.sectionRow(id, section);
+      if (attempt.submitted_at !== null) fail(409, 'attempt_submitted');
+      if (row.submitted_at !== null) fail(409, 'section_closed');
+      if (row.started_at === null) {
+        const room = this.store.room(attempt.room_code)!;
+        if (this.roomState(room) !== 'open') fail(403, 'room_not_open');
+        const earlier = this.store.sections(id).filter((s) => s.position < row.position);
+        if (earlier.some((s) => s.submitted_at === null)) fail(409, 'section_order');
+        const timing = this.roomSections(room).find((s) => s.section === section)!;
+        const now = this.clock.now();
+        // The time limit is the working minutes plus, for Listening, the review minutes.
+        this.store.startSection(id, section, now, now + (timing.minutes + timing.review_minutes) * 60_000);
+      }
+      return { attempt: this.attemptView(id), package: this.sectionPackage(attempt, section, base) };
+    });
+  }
+
+  packageOf(id: string, candidate: CandidateRow, base: string) {
+    const attempt = this.requireAttempt(id, candidate);
+    const rows = this.store.sections(id);
+    const open = rows.filter((s) => s.started_at !== null && s.submitted_at === null);
+    const answers: Record<string, Answers> = {};
+    for (const s of rows) if (s.started_at !== null) answers[s.section] = parseAnswers(s.answers);
+    return {
+      attempt: this.attemptView(id),
+      sections: open.map((s) => this.sectionPackage(attempt, s.section as SectionKey, base)),
+      answers,
+    };
+  }
+
+  private sectionPackage(attempt: AttemptRow, section: SectionKey, base: string) {
+    const room = this.store.room(attempt.room_code)!;
+    const test = this.roomTest(room);
+    const now = this.clock.now();
+    const media: Record<string, { url: string; content_type: string }> = {};
+    for (const [name, type] of mediaOf(test, section)) {
+      media[name] = { url: base + this.media.link(attempt.id, section, name, now), content_type: type };
+    }
+    return {
+      section,
+      content: deliveredContent(test, section),
+      media,
+      media_expires_in: MEDIA_LIFETIME_SECONDS,
+      ...(section === 'listening'
+        ? { listening_policy: { pause_allowed: room.pause_allowed === 1, replay_allowed: room.replay_allowed === 1 } }
+        : {}),
+    };
+  }
+
+  saveAnswers(id: string, candidate: CandidateRow, body: Record<string, unknown>): { seq: number; stored: boolean } {
+    const errors: Record<string, string[]> = {};
+    const { section, answers, seq } = body;
+    if (!isSectionKey(section)) errors.section = ['One of listening, reading or writing.'];
+    if (!answers || typeof answers !== 'object' || Array.isArray(answers)) {
+      errors.answers = ['A map from question number to answer text.'];
+    } else if (Object.entries(answers).some(([k, v]) => !/^\d{1,4}$/.test(k) || typeof v !== 'string' || v.length > 20_000)) {
+      errors.answers = ['Keys are question numbers and values are texts.'];
+    }
+    if (typeof seq !== 'number' || !Number.isSafeInteger(seq) || seq < 0) errors.seq = ['A whole number from 0.'];
+    if (Object.keys(errors).length > 0) fail(400, 'validation_error', errors);
+    return this.store.transaction(() => {
+      const attempt = this.requireAttempt(id, candidate);
+      const row = this.sectionRow(id, section as string);
+      if (row.started_at === null) fail(409, 'section_not_started');
+      // A handed-in attempt closes every section; the application treats both alike.
+      if (row.submitted_at !== null || attempt.submitted_at !== null) fail(409, 'section_closed');
+      // Only a strictly higher seq replaces the stored answers: an equal seq is a repeat of what
+      // is held and a lower one is older, so both succeed without changing anything.
+      const stored = this.store.saveAnswers(id, row.section, JSON.stringify(answers), seq as number);
+      return { seq: Math.max(seq as number, row.seq), stored };
+    });
+  }
+
+  submitSection(id: string, candidate: CandidateRow, section: string) {
+    return this.store.transaction(() => {
+      this.requireAttempt(id, candidate);
+      if (!isSectionKey(section)) fail(404, 'section_not_in_room');
+      const row = this.sectionRow(id, section);
+      if (row.started_at === null && row.submitted_at === null) fail(409, 'section_not_started');
+      // Handing in again is a retry of a hand-in whose answer was lost: it succeeds.
+      if (row.submitted_at === null) this.store.submitSection(id, section, this.clock.now());
+      this.settle(id);
+      return { attempt: this.attemptView(id) };
+    });
+  }
+
+  submitAttempt(id: string, candidate: CandidateRow) {
+    return this.store.transaction(() => {
+      const attempt = this.requireAttempt(id, candidate);
+      if (attempt.submitted_at !== null) fail(409, 'attempt_submitted');
+      this.handIn(id, this.clock.now());
+      return { attempt: this.attemptView(id) };
+    });
+  }
+
+  attemptsOf(candidate: CandidateRow): RoomAttempt[] {
+    return this.store.attemptsOf(candidate.id).map((a) => {
+      this.settle(a.id);
+      return this.attemptView(a.id);
+    });
+  }
+
+  attemptView(id: string): RoomAttempt {
+    const attempt = this.store.attempt(id)!;
+    const room = this.store.room(attempt.room_code)!;
+    const timings = this.roomSections(room);
+    const now = this.clock.now();
+    const sections: AttemptSection[] = this.store.sections(id).map((row) => {
+      const timing = timings.find((t) => t.section === row.section)!;
+      const state = row.submitted_at !== null ? 'submitted' : row.started_at !== null ? 'in_progress' : 'not_started';
+      const answers = parseAnswers(row.answers);
+      const view: AttemptSection = {
+        section: row.section as SectionKey,
+        state,
+        minutes: timing.minutes,
+        review_minutes: timing.review_minutes,
+        answered: Object.values(answers).filter(isAnswered).length,
+      };
+      if (row.started_at !== null) view.started_at = iso(row.started_at);
+      if (row.deadline !== null) view.deadline = iso(row.deadline);
+      // Whole seconds rounded down: the true time left lies within the next second, which is
+      // what the application's half-second allowance assumes.
+      if (state === 'in_progress' && row.deadline !== null) view.seconds_left = Math.max(0, Math.floor((row.deadline - now) / 1000));
+      if (row.seq >= 0) view.seq = row.seq;
+      return view;
+    });
+    const view: RoomAttempt = {
+      id: attempt.id,
+      status: 'in_progress',
+      started_at: iso(attempt.started_at),
+      candidate_name: attempt.candidate_name,
+      room: this.roomInfo(room),
+      sections,
+    };
+    if (attempt.submitted_at !== null) {
+      view.status = 'submitted';
+      if (this.released(room, now)) {
+        view.results = this.results(attempt, room);
+        if (!view.results.writing?.pending) view.status = COMPLETED;
+      }
+    }
+    return view;
+  }
+
+  private released(room: RoomRow, now: number): boolean {
+    if (room.release === 'on_submit') return true;
+    if (room.release === 'after_close') return now >= room.closes_at || room.cancelled === 1;
+    return room.released_at !== null;
+  }
+
+  private results(attempt: AttemptRow, room: RoomRow): AttemptResults {
+    const test = this.roomTest(room);
+    const variant = test.package.variant;
+    const results: AttemptResults = {};
+    const bands: (number | null)[] = [];
+    for (const row of this.store.sections(attempt.id)) {
+      const section = row.section as SectionKey;
+      if (section === 'writing') {
+        const writing = this.writingResults(attempt, parseAnswers(row.answers));
+        results.writing = writing;
+        bands.push(writing.band);
+        continue;
+      }
+      const marking = markSection(answerKey(section, sectionContent(test, section)), parseAnswers(row.answers));
+      const band = sectionBand(section, variant, marking.raw, marking.total);
+      results[section] = { band, raw: marking.raw, total: marking.total, questions: marking.questions };
+      bands.push(band);
+    }
+    results.overall = { band: overallBand(bands) };
+    return results;
+  }
+
+  // ---- Writing ------------------------------------------------------------------------------
+
+  private roomRef(attemptId: string, task: string): string {
+    return `room:${attemptId}:${task}`;
+  }
+
+  /** The centre assesses a room's Writing itself once the attempt is handed in. */
+  private sendWritingForAssessment(attemptId: string, at: number): void {
+    const attempt = this.store.attempt(attemptId)!;
+    const room = this.store.room(attempt.room_code)!;
+    const test = this.roomTest(room);
+    const row = this.store.sections(attemptId).find((s) => s.section === 'writing');
+    const tasks = test.package.writing?.tasks ?? [];
+    if (!row) return;
+    const answers = parseAnswers(row.answers);
+    for (const task of tasks) {
+      const text = (answers[String(task.number)] ?? '').trim();
+      if (countWords(text) < MIN_WORDS_TO_ASSESS) continue;
+      const ref = this.roomRef(attemptId, task.kind);
+      if (this.store.assessmentByRef(attempt.candidate_id, ref)) continue;
+      this.createAssessment(attempt.candidate_id, ref, {
+        exam: test.package.variant === 'general' ? 'ielts_general' : 'ielts_academic',
+        task: task.kind,
+        text,
+        feedback_language: attempt.feedback_language,
+      }, at);
+    }
+  }
+
+  private writingResults(attempt: AttemptRow, answers: Answers) {
+    const test = this.roomTest(this.store.room(attempt.room_code)!);
+    const tasks = test.package.writing?.tasks ?? [];
+    const byKind: Record<string, ResultWritingTask> = {};
+    for (const kind of ['task1', 'task2']) {
+      const task = tasks.find((t) => t.kind === kind);
+      if (!task) {
+        byKind[kind] = { status: 'absent', band: null };
+        continue;
+      }
+      const words = countWords(answers[String(task.number)] ?? '');
+      if (words === 0) byKind[kind] = { status: 'empty', band: 0 };
+      else if (words < MIN_WORDS_TO_ASSESS) byKind[kind] = { status: 'too_short', band: 1 };
+      else {
+        const row = this.store.assessmentByRef(attempt.candidate_id, this.roomRef(attempt.id, kind));
+        const view = row ? this.assessmentView(row) : null;
+        if (view?.status === 'done') {
+          const doc = view.result as { overall: { band: number } };
+          byKind[kind] = { status: 'done', band: doc.overall.band, result: doc, error_code: null };
+        } else {
+          byKind[kind] = { status: row ? 'assessing' : 'not_sent', band: null, error_code: null };
+        }
+      }
+    }
+    const pending = Object.values(byKind).some((t) => t.status === 'assessing');
+    const t1 = byKind.task1!;
+    const t2 = byKind.task2!;
+    const band = pending ? null : writingBand(t1.status === 'absent' ? null : t1.band, t2.status === 'absent' ? null : t2.band);
+    return { band, pending, task1: t1, task2: t2 };
+  }
+
+  createAssessment(candidateId: number, clientRef: string, request: Record<string, unknown>, at = this.clock.now()): AssessmentRow {
+    const row: AssessmentRow = {
+      id: randomUUID(),
+      candidate_id: candidateId,
+      client_ref: clientRef,
+      task: String(request.task),
+      request: JSON.stringify(request),
+      created_at: at,
+      ready_at: at + this.assessmentDelayMs,
+    };
+    this.store.addAssessment(row);
+    return row;
+  }
+
+  submitAssessment(candidate: CandidateRow, body: Record<string, unknown>, idempotencyKey: string | null): { id: string; status: string } {
+    const errors: Record<string, string[]> = {};
+    const clientRef = typeof body.client_ref === 'string' && body.client_ref !== '' ? body.client_ref : idempotencyKey;
+    if (!clientRef || clientRef.length > 100 || clientRef.startsWith('room:')) errors.client_ref = ['A text of at most 100 characters.'];
+    if (body.task !== 'task1' && body.task !== 'task2') errors.task = ['task1 or task2.'];
+    if (typeof body.text !== 'string' || body.text.length > 50_000) errors.text = ['A text of at most 50000 characters.'];
+    if (body.exam !== undefined && body.exam !== 'ielts_academic' && body.exam !== 'ielts_general') errors.exam = ['ielts_academic or ielts_general.'];
+    if (Object.keys(errors).length > 0) fail(400, 'validation_error', errors);
+    return this.store.transaction(() => {
+      // A repeat of the same client_ref is the same request sent again: same assessment.
+      const existing = this.store.assessmentByRef(candidate.id, clientRef!);
+      if (existing) return { id: existing.id, status: this.assessmentView(existing).status };
+      if (countWords(body.text as string) < MIN_WORDS_TO_ASSESS) fail(422, 'text_too_short');
+      const row = this.createAssessment(candidate.id, clientRef!, {
+        exam: body.exam ?? 'ielts_academic',
+        task: body.task,
+        text: body.text,
+        feedback_language: body.feedback_language ?? 'en',
+      });
+      return { id: row.id, status: this.assessmentView(row).status };
+    });
+  }
+
+  assessmentView(row: AssessmentRow) {
+    const request = JSON.parse(row.request) as { exam: string; task: string; text: string };
+    const now = this.clock.now();
+    if (now < row.ready_at) {
+      const status = now < row.created_at + (row.ready_at - row.created_at) / 2 ? 'queued' : 'running';
+      return { id: row.id, status, task: row.task, result: null, error_code: null };
+    }
+    return { id: row.id, status: 'done', task: row.task, result: assessText(request, iso(row.ready_at)), error_code: null };
+  }
+
+  assessment(id: string, candidate: CandidateRow) {
+    const row = this.store.assessment(id);
+    if (!row || row.candidate_id !== candidate.id) fail(404, 'not_found');
+    return this.assessmentView(row);
+  }
+
+  assessmentHistory(candidate: CandidateRow, limit: number) {
+    return this.store.assessmentsOf(candidate.id, limit).map((row) => {
+      const { result: _result, ...summary } = this.assessmentView(row);
+      return { ...summary, created_at: iso(row.created_at) };
+    });
+  }
+}
