@@ -1,4 +1,5 @@
 // The Writing tab: each task's assessment state and band, and the text that was handed in.
+import { errorMessage } from '../centre/errors';
 import { useMessages } from '../i18n/useMessages';
 import type { AttemptSummary, WritingSummary } from '../library/types';
 import { Icon } from '../widgets/Icon';
@@ -9,11 +10,6 @@ const BUSY_STATUSES = new Set(['pending', 'assessing']);
 function taskStatusText(status: string, m: ReturnType<typeof useMessages>['m']): string {
   const texts: Record<string, string> = m.results.taskStatus;
   return Object.hasOwn(texts, status) ? (texts[status] as string) : status;
-}
-
-function errorText(code: string, m: ReturnType<typeof useMessages>['m']): string {
-  const texts: Record<string, string> = m.errors;
-  return Object.hasOwn(texts, code) ? (texts[code] as string) : (texts.unknown ?? code);
 }
 
 export function WritingTab({ summary }: { summary: AttemptSummary }) {
@@ -54,7 +50,7 @@ function TaskCard({ task }: { task: WritingSummary }) {
           <p className="results-task-status">{taskStatusText(task.status, m)}</p>
           {busy ? <p className="card-body">{m.results.assessingHint}</p> : null}
           {task.status === 'failed' && task.error ? (
-            <p className="results-task-error">{errorText(task.error, m)}</p>
+            <p className="results-task-error">{errorMessage(m, task.error)}</p>
           ) : null}
         </div>
         {task.band !== null ? (
