@@ -56,7 +56,9 @@ function Row({ row, onDelete }: { row: HistoryRow; onDelete: () => void }) {
         >
           <Icon name="remove" size={16} />
         </button>
-      ) : null}
+      ) : (
+        <span className="history-delete-space" />
+      )}
     </li>
   );
 }
