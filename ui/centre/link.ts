@@ -129,3 +129,13 @@ export function connectionLink(details: ConnectionDetails): string {
   if (details.candidateName !== '') params.set('candidate', details.candidateName);
   return `${LINK_PREFIX}?${params.toString()}`;
 }
+
+/** The settings form: a pasted link carries everything; otherwise the typed fields count. */
+export function formDetails(fields: {
+  address: string;
+  code: string;
+  centreName: string;
+  candidateName: string;
+}): Checked<ConnectionDetails> {
+  return looksLikeLink(fields.address) ? parseConnectionLink(fields.address) : typedDetails(fields);
+}

@@ -2,6 +2,7 @@
 import {
   ArrowRight,
   BookOpen,
+  Building2,
   ChartColumn,
   Check,
   ChevronDown,
@@ -55,6 +56,7 @@ export const icons = {
   alertCircle: CircleAlert,
   arrowRight: ArrowRight,
   bookOpen: BookOpen,
+  centre: Building2,
   chart: ChartColumn,
   check: Check,
   checkCircle: CircleCheck,

@@ -524,6 +524,29 @@ export const en = {
       'Kestrelon IELTS is an independent practice application. IELTS is a registered trademark of the British Council, IDP Education and Cambridge University Press & Assessment, who do not endorse this application. Bands from practice tests are estimates, not official results.',
     website: 'Visit our website',
   },
+  centre: {
+    title: 'Your centre',
+    intro:
+      'Connect this computer to your centre to join its rooms and have your Writing assessed. Paste the connection link your centre gave you, or its address and your access code.',
+    addressLabel: 'Connection link or centre address',
+    addressHolder: 'kestrelon-ielts://connect?… or https://…',
+    linkRead: 'Connection link: the address and the access code are in it.',
+    codeLabel: 'Access code',
+    centreNameLabel: 'Centre name (optional)',
+    candidateNameLabel: 'Your name (optional)',
+    connect: 'Connect',
+    connecting: 'Checking with your centre…',
+    connected: 'Connected',
+    connectedTo: 'Connected to {centre}',
+    address: 'Address',
+    candidate: 'Candidate',
+    disconnect: 'Disconnect',
+    disconnectTitle: 'Disconnect from your centre?',
+    disconnectBody:
+      'This computer forgets the access code. Your results stay here. To join rooms or have Writing assessed again, you will need the code from your centre.',
+    stay: 'Stay connected',
+    disconnected: 'Disconnected from your centre',
+  },
   saving: {
     notice: 'Your newest work is not saved on this computer',
     noticeBody:

@@ -508,6 +508,29 @@ export const uz: Catalogue = {
       'Kestrelon IELTS — imtihonga tayyorlanish uchun mustaqil dastur. IELTS — British Council, IDP Education va Cambridge University Press & Assessment tashkilotlarining roʻyxatdan oʻtgan savdo belgisi; ular bu dasturni tasdiqlamagan. Mashq testlaridagi ballar taxminiy baho, rasmiy natija emas.',
     website: 'Veb-saytimiz',
   },
+  centre: {
+    title: 'Markazingiz',
+    intro:
+      'Xonalarga kirish va Writing ishlaringizni baholatish uchun bu kompyuterni markazingizga ulang. Markaz bergan ulanish havolasini yoki uning manzili va kirish kodingizni kiriting.',
+    addressLabel: 'Ulanish havolasi yoki markaz manzili',
+    addressHolder: 'kestrelon-ielts://connect?… yoki https://…',
+    linkRead: 'Ulanish havolasi: manzil va kirish kodi uning ichida.',
+    codeLabel: 'Kirish kodi',
+    centreNameLabel: 'Markaz nomi (ixtiyoriy)',
+    candidateNameLabel: 'Ismingiz (ixtiyoriy)',
+    connect: 'Ulash',
+    connecting: 'Markazingizda tekshirilmoqda…',
+    connected: 'Ulangan',
+    connectedTo: '«{centre}» markaziga ulangan',
+    address: 'Manzil',
+    candidate: 'Nomzod',
+    disconnect: 'Uzish',
+    disconnectTitle: 'Markazdan uzilasizmi?',
+    disconnectBody:
+      'Kompyuter kirish kodini unutadi. Natijalaringiz shu yerda qoladi. Xonalarga qayta kirish yoki Writingni baholatish uchun markazdan kod kerak boʻladi.',
+    stay: 'Ulangan holda qolish',
+    disconnected: 'Markazdan uzildingiz',
+  },
   saving: {
     notice: 'Soʻnggi ishingiz shu kompyuterda saqlanmadi',
     noticeBody:
