@@ -1,5 +1,5 @@
 // Demo data for a person trying rooms: one room open now, one scheduled for tomorrow, two
-// candidates. Seeded once per database; each start issues the candidates fresh access codes
+// candidates, seeded once per database; each start issues the candidates fresh access codes
 // (only digests are stored, so earlier codes cannot be shown again, and they stay valid).
 import { createCandidate, createRoom, issueToken } from './admin';
 import type { Centre } from './rules';
@@ -15,11 +15,8 @@ export interface DemoCandidate {
 export function seedDemo(centre: Centre): DemoCandidate[] {
   const store = centre.store;
   return store.transaction(() => {
-    const seeded = store.meta('demo_candidates');
-    if (seeded !== null) {
-      const ids = JSON.parse(seeded) as number[];
-      return ids.map((id) => ({ name: store.candidate(id)!.name, token: issueToken(centre, id) }));
-    }
+    // The rooms' windows are laid again around now at every start, so the demo room is open
+    // whenever the demo runs; attempts already made in them stay.
     const now = centre.clock.now();
     const hour = 3600_000;
     createRoom(centre, {
@@ -38,6 +35,11 @@ export function seedDemo(centre: Centre): DemoCandidate[] {
       release: 'after_close',
       listening_policy: { pause_allowed: true, replay_allowed: true },
     });
+    const seeded = store.meta('demo_candidates');
+    if (seeded !== null) {
+      const ids = JSON.parse(seeded) as number[];
+      return ids.map((id) => ({ name: store.candidate(id)!.name, token: issueToken(centre, id) }));
+    }
     const candidates = DEMO_NAMES.map((name) => createCandidate(centre, name));
     store.setMeta('demo_candidates', JSON.stringify(candidates.map((c) => c.id)));
     return candidates.map(({ name, token }) => ({ name, token }));

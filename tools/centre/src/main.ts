@@ -56,6 +56,12 @@ async function main(): Promise<void> {
     adminSecret: v['admin-secret'] || process.env.KESTRELON_CENTRE_ADMIN_SECRET || undefined,
     assessmentDelayMs: delay,
   });
+  // Installed before the ready line, so a tool may stop the centre as soon as it reads it.
+  const stop = () => {
+    running.close().then(() => process.exit(0), () => process.exit(1));
+  };
+  process.once('SIGTERM', stop);
+  process.once('SIGINT', stop);
   const linkBase = running.httpsBase ?? running.base;
   const candidates = v.demo
     ? seedDemo(running.centre).map((c) => ({ ...c, link: connectionLink(linkBase, c.token, DEMO_CENTRE_NAME, c.name) }))
@@ -74,11 +80,6 @@ async function main(): Promise<void> {
   }
   if (v.demo) process.stdout.write('\nRooms: KL-4827 (open now), KL-5930 (opens tomorrow). Stop with Ctrl+C.\n');
 
-  const stop = () => {
-    running.close().then(() => process.exit(0), () => process.exit(1));
-  };
-  process.once('SIGTERM', stop);
-  process.once('SIGINT', stop);
 }
 
 main().catch((error: unknown) => {
