@@ -34,7 +34,9 @@ function Row({ row, onDelete }: { row: HistoryRow; onDelete: () => void }) {
         <span className={`history-badge${row.badgeQuiet ? ' quiet' : ''}`}>{row.badge}</span>
         <span className="history-text">
           <span className="history-title">{row.title}</span>
-          <span className="history-subline">{row.subline}</span>
+          <span className="history-subline">
+            {row.kindLine} · <span className="history-when">{row.when}</span>
+          </span>
         </span>
         <span className="history-chips">
           {row.chips.map((chip) => (

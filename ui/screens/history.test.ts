@@ -71,7 +71,7 @@ const roomRunning = roomSummary(
 
 type Expected = Pick<
   HistoryRow,
-  'badge' | 'badgeQuiet' | 'subline' | 'stateText' | 'stateTone' | 'target' | 'deletable'
+  'badge' | 'badgeQuiet' | 'kindLine' | 'when' | 'stateText' | 'stateTone' | 'target' | 'deletable'
 > & { chips: string[] };
 
 describe('historyRow', () => {
@@ -82,7 +82,8 @@ describe('historyRow', () => {
       {
         badge: '6.5',
         badgeQuiet: false,
-        subline: `Practice · Exam conditions · ${WHEN}`,
+        kindLine: 'Practice · Exam conditions',
+        when: WHEN,
         chips: ['7.0', '6.5', '6.0'],
         stateText: 'Assessed',
         stateTone: 'success',
@@ -96,7 +97,8 @@ describe('historyRow', () => {
       {
         badge: '…',
         badgeQuiet: true,
-        subline: `Practice · Exam conditions · ${WHEN}`,
+        kindLine: 'Practice · Exam conditions',
+        when: WHEN,
         chips: ['8.0', '·', '·'],
         stateText: 'In progress',
         stateTone: 'accent',
@@ -110,7 +112,8 @@ describe('historyRow', () => {
       {
         badge: '—',
         badgeQuiet: true,
-        subline: `Practice · Relaxed practice · ${WHEN}`,
+        kindLine: 'Practice · Relaxed practice',
+        when: WHEN,
         chips: ['7.0', '6.5', '·'],
         stateText: 'Writing is being assessed by your centre’s examiner.',
         stateTone: 'warning',
@@ -124,7 +127,8 @@ describe('historyRow', () => {
       {
         badge: '—',
         badgeQuiet: true,
-        subline: `Room KL-4827 · ${WHEN}`,
+        kindLine: 'Room KL-4827',
+        when: WHEN,
         chips: ['·', '·', '·'],
         stateText: 'Awaiting results',
         stateTone: 'warning',
@@ -138,7 +142,8 @@ describe('historyRow', () => {
       {
         badge: '6.5',
         badgeQuiet: false,
-        subline: `Room KL-4827 · ${WHEN}`,
+        kindLine: 'Room KL-4827',
+        when: WHEN,
         chips: ['7.0', '6.5', '6.0'],
         stateText: 'Assessed',
         stateTone: 'success',
@@ -152,7 +157,8 @@ describe('historyRow', () => {
       {
         badge: '…',
         badgeQuiet: true,
-        subline: `Room KL-4827 · ${WHEN}`,
+        kindLine: 'Room KL-4827',
+        when: WHEN,
         chips: ['·', '·', '·'],
         stateText: 'In progress',
         stateTone: 'accent',
@@ -173,9 +179,9 @@ describe('historyRow', () => {
     expect(historyRow(twin, texts).key).not.toBe(historyRow(practiceDone, texts).key);
   });
 
-  test('the subline follows the language', () => {
+  test('the date follows the language', () => {
     const row = historyRow(practiceDone, { m: en, ...formatters('uz') });
-    expect(row.subline).toBe('Practice · Exam conditions · 2-mart 2026, 09:05');
+    expect([row.kindLine, row.when]).toEqual(['Practice · Exam conditions', '2-mart 2026, 09:05']);
   });
 });
 

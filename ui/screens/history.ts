@@ -26,7 +26,10 @@ export interface HistoryRow {
   /** No overall band yet: the badge is drawn in a quieter style. */
   readonly badgeQuiet: boolean;
   readonly title: string;
-  readonly subline: string;
+  /** "Room KL-4827" or "Practice · Exam conditions"; the date follows it after " · ". */
+  readonly kindLine: string;
+  /** The date with the time of day. */
+  readonly when: string;
   readonly chips: readonly SectionChip[];
   readonly stateText: string;
   readonly stateTone: StateTone;
@@ -95,7 +98,8 @@ export function historyRow(summary: AttemptSummary, texts: RowTexts): HistoryRow
     badge: badgeOf(summary),
     badgeQuiet: summary.overall === null,
     title: summary.title,
-    subline: `${kindLine(summary, texts)} · ${date(summary.date, true)}`,
+    kindLine: kindLine(summary, texts),
+    when: date(summary.date, true),
     chips: summary.sections.map((s) => ({
       section: s.section,
       text: s.band === null ? '·' : bandText(s.band),
