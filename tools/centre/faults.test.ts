@@ -104,6 +104,7 @@ describe('faults', () => {
     [{ kind: 'status', status: 404 }],
     [{ kind: 'delay' }],
     [{ kind: 'offline', ms: 0 }],
+    [{ kind: 'drop', count: 0 }],
   ])('a malformed fault %j is refused', async (body) => {
     const answer = await request(centre.running.port, 'POST', '/admin/faults', { token: centre.running.adminSecret, body });
     expect([answer.status, codeOf(answer)]).toEqual([400, 'validation_error']);

@@ -25,6 +25,12 @@ function wholeNumber(value: unknown, field: string, min: number, max: number): n
   return value;
 }
 
+/** How many requests a fault affects: at least one, or -1 for every request until cleared. */
+function count(value: unknown): number {
+  const n = wholeNumber(value, 'count', -1, 1_000_000);
+  return n === 0 ? fail(400, 'validation_error', { count: ['At least 1, or -1 for every request.'] }) : n;
+}
+
 export function createCandidate(centre: Centre, name: string): { id: number; name: string; token: string } {
   const id = centre.store.addCandidate(name, centre.clock.now());
   return { id, name, token: issueToken(centre, id) };
@@ -124,8 +130,8 @@ export function runAdmin(ctx: AdminContext, method: string, segments: string[], 
     case 'GET clock':
       return { now: new Date(centre.clock.now()).toISOString() };
     case 'POST assessment-delay':
-      centre.assessmentDelayMs = wholeNumber(body.ms, 'ms', 0, 3600_000);
-      return { ms: centre.assessmentDelayMs };
+      centre.assessments.delayMs = wholeNumber(body.ms, 'ms', 0, 3600_000);
+      return { ms: centre.assessments.delayMs };
     case 'POST faults': {
       const kind = body.kind;
       if (typeof kind !== 'string' || !(FAULT_KINDS as readonly string[]).includes(kind)) {
@@ -142,7 +148,7 @@ export function runAdmin(ctx: AdminContext, method: string, segments: string[], 
       faults.add({
         kind: kind as 'delay',
         prefix,
-        remaining: body.count === undefined ? 1 : wholeNumber(body.count, 'count', -1, 1_000_000),
+        remaining: body.count === undefined ? 1 : count(body.count),
         ms: kind === 'delay' ? wholeNumber(body.ms, 'ms', 0, 600_000) : 0,
         status,
       });

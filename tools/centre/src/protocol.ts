@@ -112,7 +112,7 @@ const ROUTES: Route[] = [
     method: 'POST', pattern: ['quill', 'assessments'], success: 'wrapped', failure: 'error_object',
     run: async (c, r) => {
       const candidate = r.candidate();
-      return ok(c.submitAssessment(candidate, await r.body(), r.idempotencyKey), 201);
+      return ok(c.assessments.submit(candidate, await r.body(), r.idempotencyKey), 201);
     },
   },
   {
@@ -121,12 +121,12 @@ const ROUTES: Route[] = [
       const text = r.query.get('limit') ?? '50';
       const limit = /^\d{1,4}$/.test(text) ? Number(text) : NaN;
       if (!(limit >= 1 && limit <= 500)) fail(400, 'validation_error', { limit: ['A whole number from 1 to 500.'] });
-      return ok({ results: c.assessmentHistory(r.candidate(), limit) });
+      return ok({ results: c.assessments.history(r.candidate(), limit) });
     },
   },
   {
     method: 'GET', pattern: ['quill', 'assessments', ':id'], success: 'bare', failure: 'error_text',
-    run: (c, r, p) => ok(c.assessment(p.id!, r.candidate())),
+    run: (c, r, p) => ok(c.assessments.get(p.id!, r.candidate())),
   },
 ];
 
@@ -135,7 +135,7 @@ export interface RouteMatch {
   params: Record<string, string>;
 }
 
-/** The route for a path, or null; `methodKnown` tells a wrong method from an unknown path. */
+/** The route for a method and path, or null; `pathKnown` tells a wrong method from an unknown path. */
 export function matchRoute(method: string, segments: string[]): { match: RouteMatch | null; pathKnown: boolean } {
   let pathKnown = false;
   for (const route of ROUTES) {

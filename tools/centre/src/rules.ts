@@ -18,13 +18,13 @@ import {
   questionCount,
   sectionContent,
 } from './content';
-import { assessText, countWords, MIN_WORDS_TO_ASSESS } from './examiner';
+import { Assessments } from './assessments';
+import { countWords, MIN_WORDS_TO_ASSESS } from './examiner';
 import { MEDIA_LIFETIME_SECONDS, MediaSigner } from './media';
 import { fail } from './replies';
-import type { AssessmentRow, AttemptRow, CandidateRow, RoomRow, SectionRow, Store } from './storage';
+import type { AttemptRow, CandidateRow, RoomRow, SectionRow, Store } from './storage';
 
 export const ROOM_CODE = /^KL-\d{4}$/;
-const DEFAULT_ASSESSMENT_DELAY_MS = 2000;
 /** The status of an attempt once its results are complete. */
 export const COMPLETED = 'completed';
 
@@ -49,17 +49,11 @@ export class Centre {
   readonly clock: CentreClock;
   readonly media = new MediaSigner();
 
+  readonly assessments: Assessments;
+
   constructor(readonly store: Store) {
     this.clock = new CentreClock(store);
-  }
-
-  get assessmentDelayMs(): number {
-    const stored = this.store.meta('assessment_delay_ms');
-    return stored === null ? DEFAULT_ASSESSMENT_DELAY_MS : Number(stored);
-  }
-
-  set assessmentDelayMs(ms: number) {
-    this.store.setMeta('assessment_delay_ms', String(ms));
+    this.assessments = new Assessments(store, this.clock);
   }
 
   // ---- rooms --------------------------------------------------------------------------------
@@ -380,7 +374,7 @@ export class Centre {
     return results;
   }
 
-  // ---- Writing ------------------------------------------------------------------------------
+  // ---- room Writing ------------------------------------------------------------------------------
 
   private roomRef(attemptId: string, task: string): string {
     return `room:${attemptId}:${task}`;
@@ -400,7 +394,7 @@ export class Centre {
       if (countWords(text) < MIN_WORDS_TO_ASSESS) continue;
       const ref = this.roomRef(attemptId, task.kind);
       if (this.store.assessmentByRef(attempt.candidate_id, ref)) continue;
-      this.createAssessment(attempt.candidate_id, ref, {
+      this.assessments.create(attempt.candidate_id, ref, {
         exam: test.package.variant === 'general' ? 'ielts_general' : 'ielts_academic',
         task: task.kind,
         text,
@@ -424,7 +418,7 @@ export class Centre {
       else if (words < MIN_WORDS_TO_ASSESS) byKind[kind] = { status: 'too_short', band: 1 };
       else {
         const row = this.store.assessmentByRef(attempt.candidate_id, this.roomRef(attempt.id, kind));
-        const view = row ? this.assessmentView(row) : null;
+        const view = row ? this.assessments.view(row) : null;
         if (view?.status === 'done') {
           const doc = view.result as { overall: { band: number } };
           byKind[kind] = { status: 'done', band: doc.overall.band, result: doc, error_code: null };
@@ -440,63 +434,4 @@ export class Centre {
     return { band, pending, task1: t1, task2: t2 };
   }
 
-  createAssessment(candidateId: number, clientRef: string, request: Record<string, unknown>, at = this.clock.now()): AssessmentRow {
-    const row: AssessmentRow = {
-      id: randomUUID(),
-      candidate_id: candidateId,
-      client_ref: clientRef,
-      task: String(request.task),
-      request: JSON.stringify(request),
-      created_at: at,
-      ready_at: at + this.assessmentDelayMs,
-    };
-    this.store.addAssessment(row);
-    return row;
-  }
-
-  submitAssessment(candidate: CandidateRow, body: Record<string, unknown>, idempotencyKey: string | null): { id: string; status: string } {
-    const errors: Record<string, string[]> = {};
-    const clientRef = typeof body.client_ref === 'string' && body.client_ref !== '' ? body.client_ref : idempotencyKey;
-    if (!clientRef || clientRef.length > 100 || clientRef.startsWith('room:')) errors.client_ref = ['A text of at most 100 characters.'];
-    if (body.task !== 'task1' && body.task !== 'task2') errors.task = ['task1 or task2.'];
-    if (typeof body.text !== 'string' || body.text.length > 50_000) errors.text = ['A text of at most 50000 characters.'];
-    if (body.exam !== undefined && body.exam !== 'ielts_academic' && body.exam !== 'ielts_general') errors.exam = ['ielts_academic or ielts_general.'];
-    if (Object.keys(errors).length > 0) fail(400, 'validation_error', errors);
-    return this.store.transaction(() => {
-      // A repeat of the same client_ref is the same request sent again: same assessment.
-      const existing = this.store.assessmentByRef(candidate.id, clientRef!);
-      if (existing) return { id: existing.id, status: this.assessmentView(existing).status };
-      if (countWords(body.text as string) < MIN_WORDS_TO_ASSESS) fail(422, 'text_too_short');
-      const row = this.createAssessment(candidate.id, clientRef!, {
-        exam: body.exam ?? 'ielts_academic',
-        task: body.task,
-        text: body.text,
-        feedback_language: body.feedback_language ?? 'en',
-      });
-      return { id: row.id, status: this.assessmentView(row).status };
-    });
-  }
-
-  assessmentView(row: AssessmentRow) {
-    const request = JSON.parse(row.request) as { exam: string; task: string; text: string };
-    const now = this.clock.now();
-    if (now < row.ready_at) {
-      const status = now < row.created_at + (row.ready_at - row.created_at) / 2 ? 'queued' : 'running';
-      return { id: row.id, status, task: row.task, result: null, error_code: null };
-    }
-    return { id: row.id, status: 'done', task: row.task, result: assessText(request, iso(row.ready_at)), error_code: null };
-  }
-
-  assessment(id: string, candidate: CandidateRow) {
-    const row = this.store.assessment(id);
-    if (!row || row.candidate_id !== candidate.id) fail(404, 'not_found');
-    return this.assessmentView(row);
-  }
-
-  assessmentHistory(candidate: CandidateRow, limit: number) {
-    return this.store.assessmentsOf(candidate.id, limit).map((row) => {
-      const { result: _result, ...summary } = this.assessmentView(row);
-      return { ...summary, created_at: iso(row.created_at) };
-    });
-  }
 }

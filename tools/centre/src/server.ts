@@ -78,7 +78,7 @@ function corsHeaders(req: IncomingMessage): Record<string, string> {
 export async function startCentre(options: CentreOptions): Promise<RunningCentre> {
   const store = new Store(options.db);
   const centre = new Centre(store);
-  if (options.assessmentDelayMs !== undefined) centre.assessmentDelayMs = options.assessmentDelayMs;
+  if (options.assessmentDelayMs !== undefined) centre.assessments.delayMs = options.assessmentDelayMs;
   const faults = new Faults();
   const adminSecret = options.adminSecret || randomBytes(24).toString('base64url');
   const sockets = new Set<Socket>();

@@ -1,0 +1,90 @@
+// Writing assessments by the stand-in examiner: requests, their progress and their documents.
+// A request is identified by the candidate and its client_ref, so a repeat after a lost answer
+// finds the assessment it already started.
+import { randomUUID } from 'node:crypto';
+import type { CentreClock } from './clock';
+import { assessText, countWords, MIN_WORDS_TO_ASSESS } from './examiner';
+import { fail } from './replies';
+import type { AssessmentRow, CandidateRow, Store } from './storage';
+
+const DEFAULT_DELAY_MS = 2000;
+
+function iso(ms: number): string {
+  return new Date(ms).toISOString();
+}
+
+export class Assessments {
+  constructor(
+    private readonly store: Store,
+    private readonly clock: CentreClock,
+  ) {}
+
+  get delayMs(): number {
+    const stored = this.store.meta('assessment_delay_ms');
+    return stored === null ? DEFAULT_DELAY_MS : Number(stored);
+  }
+
+  set delayMs(ms: number) {
+    this.store.setMeta('assessment_delay_ms', String(ms));
+  }
+
+  create(candidateId: number, clientRef: string, request: Record<string, unknown>, at = this.clock.now()): AssessmentRow {
+    const row: AssessmentRow = {
+      id: randomUUID(),
+      candidate_id: candidateId,
+      client_ref: clientRef,
+      task: String(request.task),
+      request: JSON.stringify(request),
+      created_at: at,
+      ready_at: at + this.delayMs,
+    };
+    this.store.addAssessment(row);
+    return row;
+  }
+
+  submit(candidate: CandidateRow, body: Record<string, unknown>, idempotencyKey: string | null): { id: string; status: string } {
+    const errors: Record<string, string[]> = {};
+    const clientRef = typeof body.client_ref === 'string' && body.client_ref !== '' ? body.client_ref : idempotencyKey;
+    if (!clientRef || clientRef.length > 100 || clientRef.startsWith('room:')) errors.client_ref = ['A text of at most 100 characters.'];
+    if (body.task !== 'task1' && body.task !== 'task2') errors.task = ['task1 or task2.'];
+    if (typeof body.text !== 'string' || body.text.length > 50_000) errors.text = ['A text of at most 50000 characters.'];
+    if (body.exam !== undefined && body.exam !== 'ielts_academic' && body.exam !== 'ielts_general') errors.exam = ['ielts_academic or ielts_general.'];
+    if (Object.keys(errors).length > 0) fail(400, 'validation_error', errors);
+    return this.store.transaction(() => {
+      // A repeat of the same client_ref is the same request sent again: same assessment.
+      const existing = this.store.assessmentByRef(candidate.id, clientRef!);
+      if (existing) return { id: existing.id, status: this.view(existing).status };
+      if (countWords(body.text as string) < MIN_WORDS_TO_ASSESS) fail(422, 'text_too_short');
+      const row = this.create(candidate.id, clientRef!, {
+        exam: body.exam ?? 'ielts_academic',
+        task: body.task,
+        text: body.text,
+        feedback_language: body.feedback_language ?? 'en',
+      });
+      return { id: row.id, status: this.view(row).status };
+    });
+  }
+
+  view(row: AssessmentRow) {
+    const request = JSON.parse(row.request) as { exam: string; task: string; text: string };
+    const now = this.clock.now();
+    if (now < row.ready_at) {
+      const status = now < row.created_at + (row.ready_at - row.created_at) / 2 ? 'queued' : 'running';
+      return { id: row.id, status, task: row.task, result: null, error_code: null };
+    }
+    return { id: row.id, status: 'done', task: row.task, result: assessText(request, iso(row.ready_at)), error_code: null };
+  }
+
+  get(id: string, candidate: CandidateRow) {
+    const row = this.store.assessment(id);
+    if (!row || row.candidate_id !== candidate.id) fail(404, 'not_found');
+    return this.view(row);
+  }
+
+  history(candidate: CandidateRow, limit: number) {
+    return this.store.assessmentsOf(candidate.id, limit).map((row) => {
+      const { result: _result, ...summary } = this.view(row);
+      return { ...summary, created_at: iso(row.created_at) };
+    });
+  }
+}
