@@ -21,6 +21,7 @@ step "host unit tests" ctest --test-dir build --output-on-failure -j 2 --output-
 step "host style" bash tools/host-style.sh build
 step "interface checks" bash -c 'cd ui && npm run --silent typecheck && npm run --silent lint && npm run --silent format:check'
 step "interface unit tests" bash -c "cd ui && npx vitest run --reporter=default --reporter=json --outputFile.json='$reports/unit.json'"
+step "reference centre tests" bash -c "cd tools/centre && npx tsc -p . && npx vitest run --reporter=default --reporter=json --outputFile.json='$reports/centre.json'"
 step "browser preview tests" bash -c "cd ui && npx vitest run -c vitest.e2e.config.ts --reporter=default --reporter=json --outputFile.json='$reports/preview.json'"
 step "real window tests" xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
   bash -c "cd ui && npx vitest run -c vitest.app.config.ts --reporter=default --reporter=json --outputFile.json='$reports/app.json'"
