@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "centre_token.h"
 #include "commands/window_commands.h"
 #include "http_client.h"
 #include "library_store.h"
 #include "platform_fakes.h"
+#include "secret_fakes.h"
 #include "test_support.h"
 
 namespace kestrelon {
@@ -25,7 +27,7 @@ using testing_support::RecordingDesktop;
 using testing_support::ScriptedDialogs;
 
 constexpr CommandFamily all_families[] = {CommandFamily::library, CommandFamily::desktop, CommandFamily::window,
-                                          CommandFamily::network, CommandFamily::report};
+                                          CommandFamily::network, CommandFamily::report,  CommandFamily::session};
 
 std::vector<std::string> table_names(std::optional<CommandFamily> family = std::nullopt) {
     std::vector<std::string> names;
@@ -51,6 +53,7 @@ public:
         s.revealer = &m_revealer;
         s.client = m_client.get();
         s.dialogs = &m_dialogs;
+        s.tokens = m_tokens;
         return s;
     }
 
@@ -61,6 +64,8 @@ private:
     Revealer m_revealer{m_desktop};
     std::unique_ptr<net::HttpClient> m_client;
     ScriptedDialogs m_dialogs;
+    std::shared_ptr<CentreTokenStore> m_tokens =
+        std::make_shared<CentreTokenStore>(m_system, std::make_shared<testing_support::FakeSecretStore>());
 };
 
 TEST(CommandTable, NamesAreUniqueAndLookLikeChannelPaths) {
@@ -108,6 +113,7 @@ TEST(CommandTable, AMissingServiceRegistersNothing) {
         {CommandFamily::network, [](CommandServices& s) { s.client = nullptr; }},
         {CommandFamily::report, [](CommandServices& s) { s.dialogs = nullptr; }},
         {CommandFamily::report, [](CommandServices& s) { s.system = nullptr; }},
+        {CommandFamily::session, [](CommandServices& s) { s.tokens = nullptr; }},
     };
     for (const auto& [family, remove] : removals) {
         CommandServices missing = services.all();

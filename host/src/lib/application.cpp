@@ -11,6 +11,7 @@
 #include "app_icon.h"
 #include "app_info.h"
 #include "assets.h"
+#include "centre_token.h"
 #include "commands/command_registry.h"
 #include "commands/command_table.h"
 #include "commands/window_commands.h"
@@ -19,6 +20,7 @@
 #include "instance_guard.h"
 #include "library_store.h"
 #include "platform/desktop.h"
+#include "platform/secret_store.h"
 #include "router.h"
 
 namespace kestrelon {
@@ -152,6 +154,7 @@ int run_application(int& argc, char**& argv, const StartOptions& options) {
     services.revealer = &revealer;
     services.client = client.value().get();
     services.dialogs = dialogs.get();
+    services.tokens = std::make_shared<CentreTokenStore>(system, platform::create_secret_store());
     CommandRegistry registry;
     if (auto registered = register_commands(registry, services); !registered) return start_failure(registered.error());
     Router router(*context.assets, registry);

@@ -2,11 +2,13 @@
 // What the commands act on. The application fills in every service; a test may fill in only those
 // of the families it registers (see register_family).
 #include <functional>
+#include <memory>
 
 #include "relay.h"
 
 namespace kestrelon {
 
+class CentreTokenStore;
 class LibraryStore;
 class Revealer;
 namespace net {
@@ -18,7 +20,7 @@ class FileDialogs;
 class System;
 }  // namespace platform
 
-// Runs a task away from the event loop (a file write). Tests run it in place.
+// Runs a task away from the event loop (a file write, a keyring call). Tests run it in place.
 using Offload = std::function<void(std::function<void()>)>;
 // Each task on a thread of its own, detached.
 Offload detached_thread_offload();
@@ -32,7 +34,9 @@ struct CommandServices {
     net::HttpClient* client = nullptr;            // network commands
     MediaLimits media_limits;                     // network commands
     platform::FileDialogs* dialogs = nullptr;     // report commands
-    Offload offload = detached_thread_offload();  // report commands
+    Offload offload = detached_thread_offload();  // report and session commands
+    // Shared: a worker still answering keeps it alive.
+    std::shared_ptr<CentreTokenStore> tokens;  // session commands
 };
 
 }  // namespace kestrelon

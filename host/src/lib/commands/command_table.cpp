@@ -12,6 +12,7 @@
 #include "commands/library_commands.h"
 #include "commands/network_commands.h"
 #include "commands/report_commands.h"
+#include "commands/session_commands.h"
 #include "commands/window_commands.h"
 
 namespace kestrelon {
@@ -22,7 +23,7 @@ using Family = CommandFamily;
 
 // Every command the page may call. Its handler lives in commands/<family>_commands.cpp.
 // clang-format off
-const std::array<CommandEntry, 15> table = {{
+const std::array<CommandEntry, 18> table = {{
     // name                      family            handler
     {"boot",                     Family::desktop,  &commands::boot},
     {"open_url",                 Family::desktop,  &commands::open_url},
@@ -43,6 +44,10 @@ const std::array<CommandEntry, 15> table = {{
     {"media_fetch",              Family::network,  &commands::media_fetch},
 
     {"save_pdf",                 Family::report,   &commands::save_pdf},
+
+    {"centre_token_load",        Family::session,  &commands::centre_token_load},
+    {"centre_token_save",        Family::session,  &commands::centre_token_save},
+    {"centre_token_clear",       Family::session,  &commands::centre_token_clear},
 }};
 // clang-format on
 
@@ -59,6 +64,8 @@ bool has_services(Family family, const CommandServices& s) {
             return s.client != nullptr;
         case Family::report:
             return s.system != nullptr && s.dialogs != nullptr;
+        case Family::session:
+            return s.tokens != nullptr;
     }
     return false;
 }
@@ -113,6 +120,8 @@ std::string_view family_name(CommandFamily family) {
             return "network";
         case Family::report:
             return "report";
+        case Family::session:
+            return "session";
     }
     return "unknown";
 }
