@@ -22,19 +22,22 @@ afterAll(async () => {
 
 interface MediaLog {
   plays: { src: string; volume: number }[];
+  refused: number;
   pauses: number;
   last: HTMLMediaElement | null;
 }
 
 /** Records what the page asks of its media elements, which are never part of the document. */
 function recordMedia(): void {
-  const log: MediaLog = { plays: [], pauses: 0, last: null };
+  const log: MediaLog = { plays: [], refused: 0, pauses: 0, last: null };
   (window as unknown as { __media: MediaLog }).__media = log;
   const { play, pause } = HTMLMediaElement.prototype;
   HTMLMediaElement.prototype.play = function (this: HTMLMediaElement) {
     log.plays.push({ src: this.src, volume: this.volume });
     log.last = this;
-    return play.call(this);
+    const playing = play.call(this);
+    playing.catch(() => (log.refused += 1));
+    return playing;
   };
   HTMLMediaElement.prototype.pause = function (this: HTMLMediaElement) {
     log.pauses += 1;
@@ -195,6 +198,42 @@ describe('the sound check', () => {
       () => (window as unknown as { __media: MediaLog }).__media.last?.paused,
     );
     expect(paused).toBe(true);
+    await page.close();
+  });
+});
+
+describe('a sample that cannot be fetched', () => {
+  test('leaves the button enabled and silent', async () => {
+    const page = await preview.newPage();
+    await page.route('**/practice/soundcheck.ogg', (route) => route.fulfill({ status: 404 }));
+    await page.addInitScript(recordMedia);
+    await loadEnglish(page, url);
+    await navigate(page, 'settings');
+    const button = page.getByRole('button', { name: 'Play the sample' });
+    await button.click();
+    // The player is asked and refuses; nothing is left waiting on it.
+    await page.waitForFunction(
+      () => (window as unknown as { __media: MediaLog }).__media.refused > 0,
+    );
+    // One frame for the screen to draw whatever the refusal changed.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
+    expect(await button.isDisabled()).toBe(false);
+    expect(await page.getByRole('button', { name: 'Playing…' }).count()).toBe(0);
+    await page.close();
+  });
+});
+
+describe('the segmented choices', () => {
+  test('arrow keys move the choice and apply it', async () => {
+    const page = await settingsPage({ lang: 'en', textSize: 'standard' });
+    const sizes = setting(page, 'Text size');
+    await sizes.getByRole('radio', { name: 'Standard' }).focus();
+    await page.keyboard.press('ArrowRight');
+    expect(await rootAttribute(page, 'data-text-size')).toBe('large');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    expect(await rootAttribute(page, 'data-text-size')).toBe('xlarge');
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Extra large');
     await page.close();
   });
 });
