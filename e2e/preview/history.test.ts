@@ -117,17 +117,20 @@ const FULL = library(
 );
 const PRACTICE_ONLY = library([practice(FIRST_ID, FIRST, [6, 6])]);
 
-async function historyWith(doc: object | null, lang = 'en'): Promise<Page> {
+async function historyWith(doc: object | null, lang = 'en', theme = 'system'): Promise<Page> {
   const page = await preview.newPage();
   await loadEnglish(page, url);
   await page.evaluate(
-    ([text, language]) => {
+    ([text, language, look]) => {
       if (text === null) localStorage.removeItem('ielts.library.v1');
       else localStorage.setItem('ielts.library.v1', text);
       const prefs = JSON.parse(localStorage.getItem('ielts.prefs.v1') ?? '{}') as object;
-      localStorage.setItem('ielts.prefs.v1', JSON.stringify({ ...prefs, lang: language }));
+      localStorage.setItem(
+        'ielts.prefs.v1',
+        JSON.stringify({ ...prefs, lang: language, theme: look }),
+      );
     },
-    [doc === null ? null : JSON.stringify(doc), lang] as const,
+    [doc === null ? null : JSON.stringify(doc), lang, theme] as const,
   );
   await page.reload();
   await interactive(page);
@@ -307,14 +310,18 @@ describe.skipIf(!shots)('screenshots', () => {
       assessing('44444444-4444-4444-8444-444444444444', FIRST + 9 * DAY),
     ],
   };
-  test.each(['uz', 'ru', 'en'])('history in %s', async (lang) => {
-    const page = await historyWith(doc, lang);
+  const cases = (['light', 'dark'] as const).flatMap((theme) =>
+    (['uz', 'ru', 'en'] as const).map((lang) => [theme, lang] as const),
+  );
+  test.each(cases)('history, %s theme, %s', async (theme, lang) => {
+    const page = await historyWith(doc, lang, theme);
     await page.setViewportSize({ width: 1280, height: 800 });
     await page.evaluate(() => document.fonts.ready);
     mkdirSync(shots as string, { recursive: true });
-    await page.screenshot({ path: join(shots as string, `history-${lang}-top.png`) });
+    const name = (part: string) => join(shots as string, `history-${theme}-${lang}-${part}.png`);
+    await page.screenshot({ path: name('top') });
     await page.locator('.history-item').last().scrollIntoViewIfNeeded();
-    await page.screenshot({ path: join(shots as string, `history-${lang}-list.png`) });
+    await page.screenshot({ path: name('list') });
     await page.close();
   });
 });

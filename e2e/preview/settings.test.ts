@@ -266,10 +266,13 @@ describe('the language', () => {
 });
 
 describe.skipIf(!shots)('screenshots', () => {
-  test.each(['uz', 'ru', 'en'])('settings in %s', async (lang) => {
+  const cases = (['light', 'dark'] as const).flatMap((theme) =>
+    (['uz', 'ru', 'en'] as const).map((lang) => [theme, lang] as const),
+  );
+  test.each(cases)('settings, %s theme, %s', async (theme, lang) => {
     const page = await settingsPage({
       lang,
-      theme: 'light',
+      theme,
       contrast: 'standard',
       textSize: 'standard',
       reducedMotion: false,
@@ -279,9 +282,10 @@ describe.skipIf(!shots)('screenshots', () => {
     await page.setViewportSize({ width: 1280, height: 800 });
     await page.evaluate(() => document.fonts.ready);
     mkdirSync(shots as string, { recursive: true });
-    await page.screenshot({ path: join(shots as string, `settings-${lang}-top.png`) });
+    const name = (part: string) => join(shots as string, `settings-${theme}-${lang}-${part}.png`);
+    await page.screenshot({ path: name('top') });
     await page.locator('.settings-card').last().scrollIntoViewIfNeeded();
-    await page.screenshot({ path: join(shots as string, `settings-${lang}-bottom.png`) });
+    await page.screenshot({ path: name('bottom') });
     await page.close();
   });
 });
