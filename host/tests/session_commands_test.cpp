@@ -35,7 +35,7 @@ protected:
         CommandServices services;
         services.tokens = std::make_shared<CentreTokenStore>(system, secrets);
         // The worker's job runs in place, so the answer is there when dispatch returns.
-        services.offload = [](std::function<void()> task) { task(); };
+        services.offload = [](const std::function<void()>& task) { task(); };
         EXPECT_TRUE(register_family(registry, CommandFamily::session, services));
     }
     Answer call(const std::string& name, const std::string& body = "{}") {
