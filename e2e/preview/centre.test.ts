@@ -46,7 +46,7 @@ describe('your centre', () => {
     expect(await sidebarCard(page).innerText()).toContain(candidate.name);
     expect(await page.locator('.settings').innerText()).toContain(centre.base);
     const stored = await page.evaluate(() => JSON.stringify({ ...localStorage }));
-    expect(stored).not.toContain(candidate.token);
+    expect(stored.includes(candidate.token)).toBe(false);
     expect(stored).toContain(centre.base);
 
     await page.getByRole('button', { name: 'Disconnect' }).click();

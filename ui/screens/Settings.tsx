@@ -26,10 +26,9 @@ import { libraryPathText, versionLine } from './settings/settings';
 import { SoundSample } from './settings/SoundSample';
 import './settings/settings.css';
 
-// The icon set has no monitor, type or folder glyph yet; these are the nearest it offers.
-const SYSTEM_ICON: IconName = 'contrast';
-const EXAM_SCREEN_ICON: IconName = 'questionGrid';
-const FOLDER_ICON: IconName = 'pdf';
+const SYSTEM_ICON: IconName = 'monitor';
+const EXAM_SCREEN_ICON: IconName = 'type';
+const FOLDER_ICON: IconName = 'folder';
 
 function AppearanceCard() {
   const { m, lang } = useMessages();
