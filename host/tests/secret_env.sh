@@ -13,8 +13,14 @@ shift
 [ "$#" -ge 1 ] || { echo "secret_env: no program given" >&2; exit 2; }
 
 if [ "${KESTRELON_SECRET_INNER:-}" != 1 ]; then
-  scratch="$(mktemp -d)"
-  trap 'rm -rf "$scratch"' EXIT
+  # KESTRELON_SECRET_HOME keeps the keyring and the home folder for a later run (a restart test);
+  # otherwise they are thrown away at the end.
+  if [ -n "${KESTRELON_SECRET_HOME:-}" ]; then
+    scratch="$KESTRELON_SECRET_HOME"
+  else
+    scratch="$(mktemp -d)"
+    trap 'rm -rf "$scratch"' EXIT
+  fi
   mkdir -p "$scratch/home" "$scratch/run"
   chmod 700 "$scratch/run"
   # A bus with no service folders: nothing is started on demand, so "no service" stays true and
