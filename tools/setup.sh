@@ -9,7 +9,7 @@ debian_packages=(
   build-essential cmake pkg-config ninja-build
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libbrotli-dev libssl-dev
   libsimdjson-dev libgtest-dev libgmock-dev googletest libbenchmark-dev ca-certificates
-  libsecret-1-dev
+  libsecret-1-dev libglib2.0-bin
   # fuzzing (libFuzzer)
   clang libclang-rt-14-dev clang-format clang-tidy
   # interface build

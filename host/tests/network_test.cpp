@@ -599,7 +599,10 @@ INSTANTIATE_TEST_SUITE_P(
                     MediaCase{"not_an_address", "part1.ogg", "bad_url"}));
 
 TEST_F(Network, MediaOfUnannouncedLengthIsRefusedOnceItGrowsTooLarge) {
-    EXPECT_EQ(media(server->http("/media/chunked/167772161")).body, failure("media_too_large"));
+    // The program's own time limit: 160 MiB over loopback can outlast the tests' short one on a
+    // loaded machine, which would answer media_unavailable instead of the size refusal.
+    const std::unique_ptr<CommandRegistry> full_limits(network_registry(*client, MediaLimits{}));
+    EXPECT_EQ(media(server->http("/media/chunked/167772161"), full_limits.get()).body, failure("media_too_large"));
 }
 
 TEST_F(Network, MediaSizeBoundaryAnnouncedAndRead) {
