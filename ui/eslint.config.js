@@ -22,6 +22,10 @@ const PURE_MODULES = [
   'exam/questions/answers.ts',
   'exam/writing/words.ts',
   'results/review.ts',
+  'centre/client.ts',
+  'centre/errors.ts',
+  'centre/link.ts',
+  'screens/history.ts',
 ];
 
 export default tseslint.config(
