@@ -41,15 +41,32 @@ describe('layer rule', () => {
 
 describe('pure modules', () => {
   test.each([
-    ['scoring/bands.ts', "import { useState } from 'react';", 'no-restricted-imports'],
+    [
+      'scoring/bands.ts',
+      "import { useState } from 'react';",
+      '@typescript-eslint/no-restricted-imports',
+    ],
     [
       'library/summary.ts',
       "import { libraryStore } from '../library/store';\nimport { navigate } from '../state/route';",
-      'no-restricted-imports',
+      '@typescript-eslint/no-restricted-imports',
+    ],
+    [
+      'centre/link.ts',
+      "import { bridge } from '../bridge/bridge';",
+      '@typescript-eslint/no-restricted-imports',
     ],
     ['exam/writing/words.ts', 'export const size = window.innerWidth;', 'no-restricted-globals'],
   ])('%s refuses %s', async (file, code, rule) => {
     expect(await ruleIds(file, code)).toContain(rule);
+  });
+
+  test('a pure module may name a record type from a store or the bridge', async () => {
+    const ids = await ruleIds(
+      'screens/history.ts',
+      "import type { Route } from '../state/route';\nexport const x = (r: Route) => r;",
+    );
+    expect(ids).toEqual([]);
   });
 
   test('a screen may use React and the stores', async () => {

@@ -45,7 +45,7 @@ export default tseslint.config(
     files: PURE_MODULES,
     ignores: ['**/*.test.ts'],
     rules: {
-      'no-restricted-imports': [
+      '@typescript-eslint/no-restricted-imports': [
         'error',
         {
           patterns: [
@@ -56,6 +56,8 @@ export default tseslint.config(
             {
               group: ['**/state/*', '**/widgets/*', '**/bridge/*', '**/shell/*', '**/screens/*'],
               message: 'Domain rules take plain records, not stores or the host.',
+              // A record's type (a route, a call's answer) brings no store or host along.
+              allowTypeImports: true,
             },
           ],
         },
