@@ -1,11 +1,12 @@
 // Screenshots of the real window for a person to look at: the home screen with a result whose
 // Writing is still being assessed and an unfinished attempt, and that result's Listening review,
-// in each interface language. Written only when KESTRELON_SHOTS_DIR names a folder.
+// in each interface language, then the history and settings screens. Written only when KESTRELON_SHOTS_DIR names a folder.
 import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { AppSession, sleep } from './webdriver';
+import { execFileSync } from 'node:child_process';
+import { AppSession, sleep, visibleAppWindows } from './webdriver';
 
 const folder = process.env.KESTRELON_SHOTS_DIR;
 const DONE = '6f2a8a42-1d7e-4a44-9d55-0c3b1f7e9c01';
@@ -67,6 +68,12 @@ afterAll(async () => {
   await app?.close();
 });
 
+function windowPicture(): Buffer {
+  const [id] = visibleAppWindows();
+  if (!id) throw new Error('no visible window');
+  return execFileSync('import', ['-window', id, 'png:-']);
+}
+
 async function inLanguage(lang: 'uz' | 'ru' | 'en'): Promise<void> {
   await app.useLanguage(lang);
   await app.waitFor<boolean>(`return !!document.querySelector('.home-latest');`);
@@ -75,20 +82,37 @@ async function inLanguage(lang: 'uz' | 'ru' | 'en'): Promise<void> {
 }
 
 describe.skipIf(!folder)('screenshots of the real window', () => {
-  test.each(['uz', 'ru', 'en'] as const)('%s: home, then the Listening review', async (lang) => {
-    await inLanguage(lang);
-    mkdirSync(folder as string, { recursive: true });
-    writeFileSync(join(folder as string, `app-home-${lang}.png`), await app.screenshot());
-    await app.click('.home-latest > .button');
-    await app.waitFor<boolean>(
-      `return !!document.querySelector('.results-tabs, [role="tablist"]');`,
-    );
-    await app.click('[role="tab"]:nth-child(2)');
-    await app.waitFor<boolean>(`return !!document.querySelector('.results-table');`);
-    await sleep(500);
-    writeFileSync(join(folder as string, `app-review-${lang}.png`), await app.screenshot());
-    expect(
-      await app.run<number>(`return document.querySelectorAll('.results-table tbody tr').length;`),
-    ).toBe(40);
-  });
+  test.each(['uz', 'ru', 'en'] as const)(
+    '%s: home, the Listening review, history and settings',
+    async (lang) => {
+      await inLanguage(lang);
+      mkdirSync(folder as string, { recursive: true });
+      writeFileSync(join(folder as string, `app-home-${lang}.png`), await app.screenshot());
+      await app.click('.home-latest > .button');
+      await app.waitFor<boolean>(
+        `return !!document.querySelector('.results-tabs, [role="tablist"]');`,
+      );
+      await app.click('[role="tab"]:nth-child(2)');
+      await app.waitFor<boolean>(`return !!document.querySelector('.results-table');`);
+      await sleep(500);
+      writeFileSync(join(folder as string, `app-review-${lang}.png`), await app.screenshot());
+      expect(
+        await app.run<number>(
+          `return document.querySelectorAll('.results-table tbody tr').length;`,
+        ),
+      ).toBe(40);
+
+      await app.click('.sidebar-nav .nav-item:nth-child(3)');
+      await app.waitFor<boolean>(`return document.querySelectorAll('.history-row').length === 2;`);
+      await sleep(500);
+      // The driver's own screenshot never completes on this screen (the window itself draws it
+      // fine), so the X server's picture of the window is taken instead.
+      writeFileSync(join(folder as string, `app-history-${lang}.png`), windowPicture());
+      await app.click('.sidebar-nav .nav-item:nth-child(4)');
+      await app.waitFor<boolean>(`return !!document.querySelector('.settings .centre-form');`);
+      await sleep(500);
+      writeFileSync(join(folder as string, `app-settings-${lang}.png`), windowPicture());
+      await app.click('.sidebar-nav .nav-item:nth-child(1)');
+    },
+  );
 });
