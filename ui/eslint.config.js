@@ -25,6 +25,7 @@ const PURE_MODULES = [
   'centre/client.ts',
   'centre/errors.ts',
   'centre/link.ts',
+  'practice/assessment.ts',
   'screens/history.ts',
 ];
 

@@ -20,6 +20,7 @@ import { feedbackLanguageOf } from '../i18n/preferences';
 import { findPractice, updatePractice, upsertPractice } from '../library/store';
 import type { PracticeAttempt } from '../library/types';
 import { currentCentreSession } from '../centre/session';
+import { practiceAssessments } from './assessments';
 import { navigate } from '../state/route';
 import {
   newPracticeAttempt,
@@ -175,6 +176,9 @@ export async function handInPracticeSection(id: string, section: SectionKey): Pr
     newRef: () => crypto.randomUUID(),
   };
   updatePractice(id, (attempt) => withSectionHandedIn(attempt, section, pack, start));
+  if (section === 'writing') {
+    void practiceAssessments.startWritingAssessment(id, pack.writing?.minutes ?? 60);
+  }
   closeExam();
   const after = findPractice(id);
   if (!after) return;

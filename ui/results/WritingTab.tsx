@@ -1,5 +1,6 @@
 // The Writing tab: each task's assessment state and band, and the text that was handed in.
 import { errorMessage } from '../centre/errors';
+import { practiceAssessments } from '../practice/assessments';
 import { useMessages } from '../i18n/useMessages';
 import type { AttemptSummary, WritingSummary } from '../library/types';
 import { Icon } from '../widgets/Icon';
@@ -24,13 +25,23 @@ export function WritingTab({ summary }: { summary: AttemptSummary }) {
       {tasks.length === 0 ? (
         <p className="card-body">{m.results.writingPending}</p>
       ) : (
-        tasks.map((task) => <TaskCard key={task.number} task={task} />)
+        tasks.map((task) => (
+          <TaskCard
+            key={task.number}
+            task={task}
+            onRetry={
+              summary.kind === 'practice'
+                ? () => void practiceAssessments.reassess(summary.id, `task${task.number}`)
+                : null
+            }
+          />
+        ))
       )}
     </div>
   );
 }
 
-function TaskCard({ task }: { task: WritingSummary }) {
+function TaskCard({ task, onRetry }: { task: WritingSummary; onRetry: (() => void) | null }) {
   const { m, fmt } = useMessages();
   const busy = BUSY_STATUSES.has(task.status);
   return (
@@ -51,6 +62,12 @@ function TaskCard({ task }: { task: WritingSummary }) {
           {busy ? <p className="card-body">{m.results.assessingHint}</p> : null}
           {task.status === 'failed' && task.error ? (
             <p className="results-task-error">{errorMessage(m, task.error)}</p>
+          ) : null}
+          {task.status === 'failed' && onRetry ? (
+            <button type="button" className="button" onClick={onRetry}>
+              <Icon name="replay" />
+              <span>{m.results.retry}</span>
+            </button>
           ) : null}
         </div>
         {task.band !== null ? (

@@ -5,7 +5,8 @@ import { createRoot } from 'react-dom/client';
 import { flushSync } from 'react-dom';
 import { applyPreferences, followSystemTheme, preferencesStore } from '../i18n/apply';
 import { loadMessages } from '../i18n/messages';
-import { loadLibraryDocument, saveLibraryNow } from '../library/store';
+import { libraryStore, loadLibraryDocument, saveLibraryNow } from '../library/store';
+import { practiceAssessments } from '../practice/assessments';
 import { App } from './App';
 import { bridge } from '../bridge/bridge';
 import { restoreCentreSession } from '../centre/session';
@@ -70,6 +71,8 @@ export async function boot(container: HTMLElement): Promise<void> {
   await nextFrame();
   performance.mark('ielts:interactive');
   endSplash();
+  // Writing assessments that were still running when the app last closed go on.
+  void practiceAssessments.resumeAssessments(libraryStore.get().practice);
 
   windowControls.onCloseRequested(
     saveLibraryNow,
