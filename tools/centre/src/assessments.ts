@@ -1,4 +1,4 @@
-// Writing assessments by the stand-in examiner: requests, their progress and their documents.
+// Writing assessments by the reference examiner: requests, their progress and their documents.
 // A request is identified by the candidate and its client_ref, so a repeat after a lost answer
 // finds the assessment it already started.
 import { randomUUID } from 'node:crypto';

@@ -1,94 +1,132 @@
-// A stand-in for the centre's AI examiner. It is deterministic: the same task and text always
-// give the same marking, so tests can compare documents. It looks for a few common slips so the
-// document has real quotes from the text to mark, and derives the bands from the text's hash.
-import { createHash } from 'node:crypto';
+// The centre's reference examiner: a deterministic, offline marker of IELTS Writing answers. The
+// same request always gives the same document (nothing in it depends on the clock except the
+// creation time the caller stamps), so tests can compare documents byte for byte.
+import { answerFindings, measure } from './examiner/features';
+import { patternFindings, pluginFindings, sentenceFindings, spellingFindings, type Finding } from './examiner/checks';
+import { estimate, overallBand, type Point } from './examiner/criteria';
+import { rewritesOf } from './examiner/rewrites';
+import { shapeOf } from './examiner/structure';
+import { textsFor } from './examiner/texts';
 
-export const EXAMINER_MODEL = 'stand-in-examiner-1';
+export const EXAMINER_MODEL = 'reference-examiner-1';
 export const MIN_WORDS_TO_ASSESS = 30;
+// Beyond this many corrections a candidate stops reading; the bands still count every finding.
+const MAX_ISSUES = 60;
 
 export function countWords(text: string): number {
   const trimmed = text.trim();
   return trimmed === '' ? 0 : trimmed.split(/\s+/).length;
 }
 
-interface Slip {
-  pattern: RegExp;
-  type: string;
-  severity: 'minor' | 'major';
-  suggestion: (found: string) => string;
-  explanation: string;
-}
-
-const SLIPS: readonly Slip[] = [
-  { pattern: /\b(\w+) \1\b/i, type: 'grammar', severity: 'major', suggestion: (f) => f.split(' ')[0] ?? f, explanation: 'The word is repeated.' },
-  { pattern: /\balot\b/i, type: 'spelling', severity: 'minor', suggestion: () => 'a lot', explanation: '"A lot" is two words.' },
-  { pattern: /\bi\b/, type: 'grammar', severity: 'minor', suggestion: () => 'I', explanation: 'The pronoun "I" is always a capital letter.' },
-  { pattern: /\bvery (good|bad|big|small|important)\b/i, type: 'vocabulary', severity: 'minor', suggestion: (f) => STRONGER[f.split(' ')[1]!.toLowerCase()] ?? f, explanation: 'A single precise word is stronger than "very" with a plain one.' },
-  { pattern: /\b(a lot of|lots of)\b/i, type: 'style', severity: 'minor', suggestion: () => 'many', explanation: 'Academic writing prefers a more formal quantifier.' },
-  { pattern: /\b(don't|can't|won't|isn't|doesn't)\b/i, type: 'style', severity: 'minor', suggestion: (f) => CONTRACTIONS[f.toLowerCase()] ?? f, explanation: 'Contractions are informal.' },
-  { pattern: / ,/, type: 'punctuation', severity: 'minor', suggestion: () => ',', explanation: 'No space before a comma.' },
-];
-
-const STRONGER: Record<string, string> = { good: 'excellent', bad: 'harmful', big: 'substantial', small: 'minor', important: 'essential' };
-const CONTRACTIONS: Record<string, string> = { "don't": 'do not', "can't": 'cannot', "won't": 'will not', "isn't": 'is not', "doesn't": 'does not' };
-
-function half(value: number): number {
-  return Math.round(value * 2) / 2;
-}
-
 export interface AssessmentInput {
   exam: string;
   task: string;
   text: string;
+  feedback_language?: string;
+}
+
+const TYPE_ORDER = ['grammar', 'spelling', 'vocabulary', 'punctuation', 'style', 'coherence', 'task'];
+
+/** Keeps findings that do not overlap one already kept, so each quote can be marked on its own. */
+function place(findings: Finding[], taken: Finding[]): Finding[] {
+  const ordered = [...findings].sort((a, b) => a.start - b.start || a.end - b.end || TYPE_ORDER.indexOf(a.type) - TYPE_ORDER.indexOf(b.type));
+  const kept = [...taken];
+  const added: Finding[] = [];
+  for (const f of ordered) {
+    if (f.end <= f.start) continue;
+    if (kept.some((k) => f.start < k.end && k.start < f.end)) continue;
+    kept.push(f);
+    added.push(f);
+  }
+  return added;
+}
+
+/** A sentence-wide finding that overlaps word corrections is narrowed to the unmarked part before them. */
+function narrow(f: Finding, text: string, taken: readonly Finding[]): Finding {
+  const inside = taken.filter((k) => f.start < k.end && k.start < f.end).sort((a, b) => a.start - b.start);
+  const first = inside[0];
+  if (!first) return f;
+  const head = text.slice(f.start, first.start).replace(/[\s,;:]+\S*$/, '').trimEnd();
+  if (head.length >= 3 && /\s/.test(head)) return { ...f, end: f.start + head.length, suggestion: '' };
+  const last = inside[inside.length - 1]!;
+  const tailRaw = text.slice(last.end, f.end);
+  const lead = tailRaw.length - tailRaw.replace(/^\S*\s+/, '').length;
+  const tail = tailRaw.slice(lead).trimEnd();
+  if (tail.length >= 3 && /\s/.test(tail)) return { ...f, start: last.end + lead, end: last.end + lead + tail.length, suggestion: '' };
+  return f;
 }
 
 export function assessText(input: AssessmentInput, createdAt: string): Record<string, unknown> {
-  const hash = createHash('sha256').update(`${input.task}\n${input.text}`).digest();
-  const words = countWords(input.text);
-  const minimum = input.task === 'task1' ? 150 : 250;
-  const lengthPenalty = words < minimum ? 1 : 0;
-  const base = 5 + ((hash[0] ?? 0) % 6) * 0.5 - lengthPenalty;
-  const keys = [
-    [input.task === 'task1' ? 'task_achievement' : 'task_response', input.task === 'task1' ? 'Task achievement' : 'Task response'],
-    ['coherence_cohesion', 'Coherence & cohesion'],
-    ['lexical_resource', 'Lexical resource'],
-    ['grammatical_range_accuracy', 'Grammatical range & accuracy'],
-  ] as const;
-  const criteria = keys.map(([key, name], i) => {
-    const score = Math.min(9, Math.max(1, base + (((hash[i + 1] ?? 0) % 3) - 1) * 0.5));
-    return {
-      key,
-      name,
-      score,
-      max: 9,
-      summary: `${name} is at band ${score.toFixed(1)}.`,
-      strengths: ['The main ideas are clear.'],
-      improvements: ['Develop each point with a specific example.'],
-    };
-  });
-  const band = half(criteria.reduce((sum, c) => sum + c.score, 0) / criteria.length);
-  const issues = SLIPS.flatMap((slip) => {
-    const found = slip.pattern.exec(input.text);
-    if (!found) return [];
-    return [{ quote: found[0], type: slip.type, severity: slip.severity, suggestion: slip.suggestion(found[0]), explanation: slip.explanation }];
-  });
-  const firstSentence = /[^.!?]*[.!?]/.exec(input.text.trim())?.[0]?.trim();
-  const rewrites = firstSentence
-    ? [{ original: firstSentence, improved: `Notably, ${firstSentence.charAt(0).toLowerCase()}${firstSentence.slice(1)}`, why: 'A linking word guides the reader.' }]
-    : [];
-  const weakest = criteria.reduce((low, c) => (c.score < low.score ? c : low));
+  const task = input.task === 'task1' ? 'task1' : 'task2';
+  const text = input.text;
+  const t = textsFor(input.feedback_language);
+  const shape = shapeOf(text);
+  const words = countWords(text);
+  const plugins = pluginFindings(shape);
+
+  const local = place([...plugins.findings, ...spellingFindings(shape), ...patternFindings(text)], []);
+  const sentenceWide = sentenceFindings(shape);
+  const wordLevel = [...local, ...place(sentenceWide.filter((f) => f.rule !== 'long_sentence'), local)];
+  const features = measure(shape, task, words, [...wordLevel, ...sentenceWide.filter((f) => f.rule === 'long_sentence')], plugins.passives);
+  const wide = [...sentenceWide.filter((f) => f.rule === 'long_sentence'), ...answerFindings(shape, features)];
+  const kept: Finding[] = [...wordLevel];
+  for (const f of wide) {
+    const n = narrow(f, text, kept);
+    if (kept.some((k) => n.start < k.end && k.start < n.end)) continue;
+    kept.push(n);
+  }
+  // Whole-answer findings first: a short or off-task answer matters more than any single slip.
+  const answerLevel = kept.filter((f) => f.type === 'task' || f.rule === 'single_paragraph');
+  const rest = kept.filter((f) => !answerLevel.includes(f)).sort((a, b) => a.start - b.start || a.end - b.end);
+  const chosen = [...answerLevel.sort((a, b) => a.start - b.start), ...rest].slice(0, MAX_ISSUES);
+
+  const issues = chosen.map((f) => ({
+    quote: text.slice(f.start, f.end),
+    type: f.type,
+    severity: f.severity,
+    suggestion: f.suggestion,
+    explanation: t.explain[f.rule](f.params),
+  }));
+
+  const criteria = estimate(features);
+  const band = overallBand(criteria);
+  const documentCriteria = criteria.map((c) => ({
+    key: c.key,
+    name: c.name,
+    score: c.score,
+    max: 9,
+    summary: t.summary[c.score >= 7 ? 'high' : c.score >= 5.5 ? 'mid' : 'low'](t.criterion[c.key], c.score.toFixed(1)),
+    strengths: c.strengths.map((p) => t.points[p]),
+    improvements: c.improvements.map((p) => t.points[p]),
+  }));
+
+  // Next steps follow the weakest criteria first, each with its most pressing point.
+  const steps: string[] = [];
+  const weakestFirst = [...criteria].sort((a, b) => a.score - b.score || criteria.indexOf(a) - criteria.indexOf(b));
+  for (const c of weakestFirst) {
+    for (const p of c.improvements as Point[]) {
+      const step = t.steps[p];
+      if (step && !steps.includes(step)) {
+        steps.push(step);
+        break;
+      }
+    }
+  }
+  if (steps.length < 2) steps.push(t.defaultStep);
+  const weakest = weakestFirst[0]!;
+
   return {
-    exam: input.exam,
-    task: input.task,
+    exam: input.exam === 'ielts_general' ? 'ielts_general' : 'ielts_academic',
+    task,
     mode: 'full',
     model: EXAMINER_MODEL,
-    overall: { score: band, scale: 'ielts_band', band, level: null, label: '', summary: `An answer of ${words} words at band ${band.toFixed(1)}.` },
-    criteria,
-    word_count: { count: words, minimum, ok: words >= minimum },
+    overall: { score: band, scale: 'ielts_band', band, level: null, label: '', summary: t.overall(words, band.toFixed(1)) },
+    criteria: documentCriteria,
+    word_count: { count: words, minimum: features.minimum, ok: words >= features.minimum },
     issues,
-    rewrites,
-    next_steps: ['Plan the answer before writing.', 'Check every sentence for agreement of subject and verb.'],
-    band_up: band < 9 ? { target: band + 0.5, focus: weakest.name } : null,
+    rewrites: rewritesOf(shape, chosen, t.rewriteWhy),
+    next_steps: steps.slice(0, 4),
+    band_up: band < 9 ? { target: band + 0.5, focus: t.focus[weakest.key] } : null,
     created_at: createdAt,
   };
 }
