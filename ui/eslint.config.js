@@ -26,6 +26,7 @@ const PURE_MODULES = [
   'centre/errors.ts',
   'centre/link.ts',
   'practice/assessment.ts',
+  'results/writingReport.ts',
   'screens/history.ts',
 ];
 
