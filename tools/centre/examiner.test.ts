@@ -135,3 +135,36 @@ describe('reference examiner', () => {
     expect(other.overall.summary).toMatch(script);
   });
 });
+
+describe('quotes the report can find', () => {
+  // The report marks a quote at its first occurrence that no earlier mark overlaps.
+  function marks(text: string, issues: Issue[]): number[] {
+    const placed: [number, number][] = [];
+    return issues.map((issue) => {
+      for (let from = 0; ; ) {
+        const at = text.indexOf(issue.quote, from);
+        if (at < 0) return -1;
+        if (!placed.some(([s, e]) => at < e && s < at + issue.quote.length)) {
+          placed.push([at, at + issue.quote.length]);
+          return at;
+        }
+        from = at + 1;
+      }
+    });
+  }
+
+  test.each([
+    ['a lower-case pronoun after words containing the letter', 'Many people move here. This is the city in which i live and work every day. It is large.', ' i ', 'I'],
+    ['a misspelling repeated in the text', 'Many people study here. Within weeks students recieve grants, and the state says recieve them all. It is fair.', 'recieve', 'receive'],
+    ['an article error repeated later in the text', 'Many people study here. It was an university in a city with an university museum. It is old.', 'an university', 'a university'],
+  ])('%s is marked where it occurs', (_name, text, marker, fix) => {
+    const doc = assess(text);
+    const hits = doc.issues.filter((i) => i.suggestion.includes(fix));
+    expect(hits.length).toBeGreaterThan(0);
+    const at = marks(text, doc.issues);
+    const positions = doc.issues.map((issue, k) => [issue, at[k]!] as const).filter(([issue]) => hits.includes(issue)).map(([, p]) => p);
+    const expected: number[] = [];
+    for (let i = text.indexOf(marker); i >= 0; i = text.indexOf(marker, i + 1)) expected.push(i + (marker.startsWith(' ') ? 1 : 0));
+    for (const e of expected) expect(positions.some((p) => p >= 0 && p <= e && e < p + doc.issues[at.indexOf(p)]!.quote.length)).toBe(true);
+  });
+});

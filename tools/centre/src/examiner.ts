@@ -56,6 +56,48 @@ function narrow(f: Finding, text: string, taken: readonly Finding[]): Finding {
   return f;
 }
 
+/** Where the report would mark each quote: its first occurrence not overlapping one already marked. */
+function located(quote: string, text: string, placed: readonly Span[]): number {
+  let from = 0;
+  for (;;) {
+    const at = text.indexOf(quote, from);
+    if (at < 0) return -1;
+    if (!placed.some((p) => at < p.end && p.start < at + quote.length)) return at;
+    from = at + 1;
+  }
+}
+
+interface Span {
+  start: number;
+  end: number;
+}
+
+/**
+ * The report finds a quote by its first occurrence in the text, so a short quote such as "i" would
+ * mark the letter inside an earlier word. Such a quote takes in neighbouring words until the
+ * report finds it where the examiner saw it; the suggestion takes in the same words.
+ */
+function unambiguous(findings: readonly Finding[], text: string): Finding[] {
+  const placed: Span[] = [];
+  return findings.map((f) => {
+    const others = findings.filter((o) => o !== f);
+    let g = f;
+    for (let step = 0; step < 8 && located(text.slice(g.start, g.end), text, placed) !== g.start; step += 1) {
+      const before = /\S+\s+$/.exec(text.slice(Math.max(0, g.start - 40), g.start));
+      const after = /^\s+\S+/.exec(text.slice(g.end, g.end + 40));
+      const left = before ? { ...g, start: g.start - before[0].length, suggestion: g.suggestion === '' ? '' : before[0] + g.suggestion } : null;
+      const right = after ? { ...g, end: g.end + after[0].length, suggestion: g.suggestion === '' ? '' : g.suggestion + after[0] } : null;
+      const free = (c: Finding | null) => c !== null && !others.some((o) => c.start < o.end && o.start < c.end) && !/\n\s*\n/.test(text.slice(c.start, c.end));
+      const next = step % 2 === 0 ? (free(right) ? right : free(left) ? left : null) : free(left) ? left : free(right) ? right : null;
+      if (!next) break;
+      g = next;
+    }
+    const at = located(text.slice(g.start, g.end), text, placed);
+    if (at >= 0) placed.push({ start: at, end: at + (g.end - g.start) });
+    return g;
+  });
+}
+
 export function assessText(input: AssessmentInput, createdAt: string): Record<string, unknown> {
   const task = input.task === 'task1' ? 'task1' : 'task2';
   const text = input.text;
@@ -80,7 +122,7 @@ export function assessText(input: AssessmentInput, createdAt: string): Record<st
   const rest = kept.filter((f) => !answerLevel.includes(f)).sort((a, b) => a.start - b.start || a.end - b.end);
   const chosen = [...answerLevel.sort((a, b) => a.start - b.start), ...rest].slice(0, MAX_ISSUES);
 
-  const issues = chosen.map((f) => ({
+  const issues = unambiguous(chosen, text).map((f) => ({
     quote: text.slice(f.start, f.end),
     type: f.type,
     severity: f.severity,

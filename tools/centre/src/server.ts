@@ -24,7 +24,7 @@ export interface CentreOptions {
   httpsPort?: number;
   tls?: { cert: string | Buffer; key: string | Buffer };
   adminSecret?: string;
-  /** Milliseconds the stand-in examiner takes; kept in the database when given. */
+  /** Milliseconds the reference examiner takes to answer; kept in the database when given. */
   assessmentDelayMs?: number;
 }
 
