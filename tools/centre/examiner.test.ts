@@ -168,3 +168,18 @@ describe('quotes the report can find', () => {
     for (const e of expected) expect(positions.some((p) => p >= 0 && p <= e && e < p + doc.issues[at.indexOf(p)]!.quote.length)).toBe(true);
   });
 });
+
+describe('slips the parser alone would miss', () => {
+  test.each([
+    ['a possessive written as a contraction', 'Many people live here. The town grew and it\'s numbers kept rising. It is small.', "it's numbers", 'its numbers', 'grammar'],
+    ['a contraction that is one', 'Many people live here. In my view it\'s obvious that towns grow. It is small.', "it's", 'it is', 'style'],
+    ['a sentence after a full stop that starts in lower case', 'Many people live here. Prices rose in 2020. the town grew quickly. It is small.', 'the', 'The', 'punctuation'],
+  ])('%s', (_name, text, quote, suggestion, type) => {
+    expect(assess(text).issues).toContainEqual(expect.objectContaining({ quote, suggestion, type }));
+  });
+
+  test('an abbreviation with a full stop does not start a sentence', () => {
+    const doc = assess('Many people live here. Costs rose, etc. and prices fell. It is small.');
+    expect(doc.issues.filter((i) => i.suggestion === 'And')).toEqual([]);
+  });
+});

@@ -29,7 +29,9 @@ const TYPE_ORDER = ['grammar', 'spelling', 'vocabulary', 'punctuation', 'style',
 
 /** Keeps findings that do not overlap one already kept, so each quote can be marked on its own. */
 function place(findings: Finding[], taken: Finding[]): Finding[] {
-  const ordered = [...findings].sort((a, b) => a.start - b.start || a.end - b.end || TYPE_ORDER.indexOf(a.type) - TYPE_ORDER.indexOf(b.type));
+  // At the same start the longer finding wins: it carries the context that decides the fix
+  // ("it's numbers" is a possessive, not a contraction).
+  const ordered = [...findings].sort((a, b) => a.start - b.start || b.end - a.end || TYPE_ORDER.indexOf(a.type) - TYPE_ORDER.indexOf(b.type));
   const kept = [...taken];
   const added: Finding[] = [];
   for (const f of ordered) {

@@ -25,6 +25,7 @@ export type Rule =
   | 'space_before'
   | 'space_after'
   | 'contraction'
+  | 'possessive_its'
   | 'informal'
   | 'very'
   | 'agreement'
@@ -188,6 +189,10 @@ const PATTERNS: readonly Pattern[] = [
   { re: /(?<![\w'’.])i(?![\w'’]|\.e)/g, type: 'grammar', severity: 'minor', rule: 'lower_i', fix: () => 'I' },
   { re: /[A-Za-z]+ +[,.;:!?](?![.\d])/g, type: 'punctuation', severity: 'minor', rule: 'space_before', fix: (m) => m[0].replace(/ +/, '') },
   { re: /[A-Za-z]+[,;](?=[A-Za-z])[A-Za-z]+/g, type: 'punctuation', severity: 'minor', rule: 'space_after', fix: (m) => m[0].replace(/([,;])/, '$1 ') },
+  // "It's" before a plural noun is the possessive "its" written wrongly, not a contraction.
+  { re: /\b(it['’]s) ((?!(?:is|was|has|this|thus|always|perhaps|less|unless)\b)[a-z]+[^su\W]s)\b/gi, type: 'grammar', severity: 'minor', rule: 'possessive_its', fix: (m) => `${sameCase(m[1]!, 'its')} ${m[2]}` },
+  // The parser does not start a sentence at a lower-case word, so this slip is found in the text.
+  { re: /(?<=\b(?!(?:etc|vs|approx)[.])[A-Za-z0-9]{2,}[.!?] +)[a-z][a-z'’]*/g, type: 'punctuation', severity: 'minor', rule: 'sentence_capital', fix: (m) => m[0].charAt(0).toUpperCase() + m[0].slice(1) },
   { re: new RegExp(`\\b(?:${keyed(CONTRACTIONS)})(?![\\w'’])`, 'gi'), type: 'style', severity: 'minor', rule: 'contraction', fix: (m) => lookup(CONTRACTIONS, m[0]) },
   { re: new RegExp(`\\b(?:${keyed(INFORMAL)})\\b`, 'gi'), type: 'vocabulary', severity: 'minor', rule: 'informal', fix: (m) => lookup(INFORMAL, m[0]) },
   { re: new RegExp(`\\bvery (?:${keyed(VERY)})\\b`, 'gi'), type: 'vocabulary', severity: 'minor', rule: 'very', fix: (m) => sameCase(m[0], VERY[m[0].toLowerCase().slice(5)] ?? m[0]) },
