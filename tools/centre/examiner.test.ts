@@ -1,7 +1,8 @@
 import { readFileSync } from 'node:fs';
-import { describe, expect, test } from 'vitest';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { normaliseAssessment } from '../../ui/library/assessment';
 import { assessText, EXAMINER_MODEL } from './src/examiner';
+import { dataOf, startTestCentre, type TestCentre } from './test-support';
 
 const AT = '2026-03-01T09:00:00.000Z';
 const fixture = (name: string) => readFileSync(new URL(`./fixtures/${name}`, import.meta.url), 'utf8').trim();
@@ -181,5 +182,33 @@ describe('slips the parser alone would miss', () => {
   test('an abbreviation with a full stop does not start a sentence', () => {
     const doc = assess('Many people live here. Costs rose, etc. and prices fell. It is small.');
     expect(doc.issues.filter((i) => i.suggestion === 'And')).toEqual([]);
+  });
+});
+
+describe('the examiner behind the centre\'s assessment endpoints', () => {
+  let centre: TestCentre;
+  let token: string;
+  beforeAll(async () => {
+    centre = await startTestCentre();
+    token = (await centre.candidate('Examiner Tester')).token;
+    await centre.admin('POST', 'assessment-delay', { ms: 0 });
+  });
+  afterAll(async () => {
+    await centre.stop();
+  });
+
+  test('a submitted essay comes back marked by the reference examiner in the requested language', async () => {
+    const text = fixture('errors-task2.txt');
+    const body = { client_ref: 'examiner-ru', mode: 'full', exam: 'ielts_academic', task: 'task2', prompt: 'Discuss.', text, word_count: 180, time_limit_minutes: 60, feedback_language: 'ru' };
+    const { id } = dataOf(await centre.api('POST', 'quill/assessments/', { token, body }));
+    const polls = [];
+    for (let i = 0; i < 2; i += 1) polls.push((await centre.api('GET', `quill/assessments/${id}/`, { token })).body);
+    expect(polls.map((p) => p.status)).toEqual(['done', 'done']);
+    expect(JSON.stringify(polls[1].result)).toBe(JSON.stringify(polls[0].result));
+    const doc = polls[0].result as Doc;
+    expect(doc.model).toBe('reference-examiner-1');
+    expect(doc.overall.summary).toMatch(/[а-яё]/i);
+    expect(doc.issues.map((i) => i.quote)).toEqual(expect.arrayContaining(['recieve', 'goverment', 'a apple', 'an university']));
+    for (const issue of doc.issues) expect(text).toContain(issue.quote);
   });
 });

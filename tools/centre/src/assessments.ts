@@ -8,12 +8,17 @@ import { fail } from './replies';
 import type { AssessmentRow, CandidateRow, Store } from './storage';
 
 const DEFAULT_DELAY_MS = 2000;
+// Finished documents by assessment id: the examiner is deterministic, so a document once made is
+// the document for good, and polls and history need not mark the essay again.
+const MAX_REMEMBERED = 500;
 
 function iso(ms: number): string {
   return new Date(ms).toISOString();
 }
 
 export class Assessments {
+  private readonly finished = new Map<string, Record<string, unknown>>();
+
   constructor(
     private readonly store: Store,
     private readonly clock: CentreClock,
@@ -66,13 +71,19 @@ export class Assessments {
   }
 
   view(row: AssessmentRow) {
-    const request = JSON.parse(row.request) as { exam: string; task: string; text: string };
+    const request = JSON.parse(row.request) as { exam: string; task: string; text: string; feedback_language?: string };
     const now = this.clock.now();
     if (now < row.ready_at) {
       const status = now < row.created_at + (row.ready_at - row.created_at) / 2 ? 'queued' : 'running';
       return { id: row.id, status, task: row.task, result: null, error_code: null };
     }
-    return { id: row.id, status: 'done', task: row.task, result: assessText(request, iso(row.ready_at)), error_code: null };
+    let result = this.finished.get(row.id);
+    if (!result) {
+      result = assessText(request, iso(row.ready_at));
+      if (this.finished.size >= MAX_REMEMBERED) this.finished.delete(this.finished.keys().next().value!);
+      this.finished.set(row.id, result);
+    }
+    return { id: row.id, status: 'done', task: row.task, result, error_code: null };
   }
 
   get(id: string, candidate: CandidateRow) {
