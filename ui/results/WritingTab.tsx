@@ -1,6 +1,7 @@
 // The Writing tab: each task's assessment state and band, and the text that was handed in.
 import { errorMessage } from '../centre/errors';
 import { practiceAssessments } from '../practice/assessments';
+import { WritingReport } from './WritingReport';
 import { useMessages } from '../i18n/useMessages';
 import type { AttemptSummary, WritingSummary } from '../library/types';
 import { Icon } from '../widgets/Icon';
@@ -44,6 +45,16 @@ export function WritingTab({ summary }: { summary: AttemptSummary }) {
 function TaskCard({ task, onRetry }: { task: WritingSummary; onRetry: (() => void) | null }) {
   const { m, fmt } = useMessages();
   const busy = BUSY_STATUSES.has(task.status);
+  if (task.status === 'done' && task.result) {
+    return (
+      <WritingReport
+        document={task.result}
+        text={task.text}
+        prompt={task.prompt}
+        number={task.number}
+      />
+    );
+  }
   return (
     <div className="card results-task" data-status={task.status}>
       <div className="results-task-head">
