@@ -9,7 +9,7 @@ import { libraryStore, loadLibraryDocument, saveLibraryNow } from '../library/st
 import { practiceAssessments } from '../practice/assessments';
 import { App } from './App';
 import { bridge } from '../bridge/bridge';
-import { restoreCentreSession } from '../centre/session';
+import { centreSessionStore, restoreCentreSession } from '../centre/session';
 import { installDragRegions } from './dragRegions';
 import { installInputRules } from './inputRules';
 import { navigate } from '../state/route';
@@ -71,8 +71,13 @@ export async function boot(container: HTMLElement): Promise<void> {
   await nextFrame();
   performance.mark('ielts:interactive');
   endSplash();
-  // Writing assessments that were still running when the app last closed go on.
-  void practiceAssessments.resumeAssessments(libraryStore.get().practice);
+  // Writing assessments that were still running when the app last closed go on, now or as soon
+  // as the computer is connected to its centre (a loop already running is left alone).
+  const resume = () => void practiceAssessments.resumeAssessments(libraryStore.get().practice);
+  resume();
+  centreSessionStore.subscribe(() => {
+    if (centreSessionStore.get()) resume();
+  });
 
   windowControls.onCloseRequested(
     saveLibraryNow,
