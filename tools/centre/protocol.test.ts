@@ -220,6 +220,23 @@ describe('Writing assessments', () => {
     expect([answer.status, codeOf(answer)]).toEqual([status, code]);
   });
 
+  test('a daily limit refuses new assessments but not a repeat of one already made', async () => {
+    const own = await centre.candidate();
+    const first = dataOf(await centre.api('POST', 'quill/assessments/', { token: own.token, body: request('limit-1') }));
+    await centre.admin('POST', 'assessment-limit', { per_day: 1 });
+    try {
+      const refused = await centre.api('POST', 'quill/assessments/', { token: own.token, body: request('limit-2') });
+      expect([refused.status, codeOf(refused)]).toEqual([403, 'assessment_limit_reached']);
+      const repeat = await centre.api('POST', 'quill/assessments/', { token: own.token, body: request('limit-1') });
+      expect(dataOf(repeat).id).toBe(first.id);
+      await centre.admin('POST', 'assessment-limit', { per_day: 2 });
+      const raised = await centre.api('POST', 'quill/assessments/', { token: own.token, body: request('limit-3') });
+      expect(raised.status).toBe(201);
+    } finally {
+      await centre.admin('POST', 'assessment-limit', { per_day: null });
+    }
+  });
+
   test("another candidate's assessment is not found", async () => {
     const { id } = dataOf(await centre.api('POST', 'quill/assessments/', { token, body: request('private') }));
     const stranger = await centre.candidate();

@@ -132,6 +132,10 @@ export function runAdmin(ctx: AdminContext, method: string, segments: string[], 
     case 'POST assessment-delay':
       centre.assessments.delayMs = wholeNumber(body.ms, 'ms', 0, 3600_000);
       return { ms: centre.assessments.delayMs };
+    case 'POST assessment-limit':
+      centre.assessments.dailyLimit =
+        body.per_day === null ? null : wholeNumber(body.per_day, 'per_day', 0, 1_000_000);
+      return { per_day: centre.assessments.dailyLimit };
     case 'POST faults': {
       const kind = body.kind;
       if (typeof kind !== 'string' || !(FAULT_KINDS as readonly string[]).includes(kind)) {

@@ -33,6 +33,21 @@ export class Assessments {
     this.store.setMeta('assessment_delay_ms', String(ms));
   }
 
+  /** New assessments a candidate may ask for per day (UTC, by the centre's clock); null: no limit. */
+  get dailyLimit(): number | null {
+    const stored = this.store.meta('assessment_daily_limit');
+    return stored === null || stored === '' ? null : Number(stored);
+  }
+
+  set dailyLimit(limit: number | null) {
+    this.store.setMeta('assessment_daily_limit', limit === null ? '' : String(limit));
+  }
+
+  private usedToday(candidateId: number): number {
+    const dayStart = Math.floor(this.clock.now() / 86_400_000) * 86_400_000;
+    return this.store.assessmentsOf(candidateId, 10_000).filter((row) => row.created_at >= dayStart).length;
+  }
+
   create(candidateId: number, clientRef: string, request: Record<string, unknown>, at = this.clock.now()): AssessmentRow {
     const row: AssessmentRow = {
       id: randomUUID(),
@@ -60,6 +75,8 @@ export class Assessments {
       const existing = this.store.assessmentByRef(candidate.id, clientRef!);
       if (existing) return { id: existing.id, status: this.view(existing).status };
       if (countWords(body.text as string) < MIN_WORDS_TO_ASSESS) fail(422, 'text_too_short');
+      const limit = this.dailyLimit;
+      if (limit !== null && this.usedToday(candidate.id) >= limit) fail(403, 'assessment_limit_reached');
       const row = this.create(candidate.id, clientRef!, {
         exam: body.exam ?? 'ielts_academic',
         task: body.task,
