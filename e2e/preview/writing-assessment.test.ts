@@ -193,3 +193,76 @@ test(
     await page.close();
   },
 );
+
+test(
+  'a refused assessment shows the centre’s reason, and Assess again sends it afresh',
+  { timeout: 120_000 },
+  async () => {
+    await centre.admin('POST', '/admin/assessment-delay', { ms: 500 });
+    await centre.admin('POST', '/admin/assessment-limit', { per_day: 0 });
+    page = await preview.newPage();
+    await loadEnglish(page, url);
+    const now = Date.now();
+    const task = { words: 180, prompt: 'Discuss both views.', text: withErrors, band: null };
+    const attempt: PracticeAttempt = {
+      id: ID,
+      testId: 'academic-1',
+      testTitle: 'Academic Practice Test 1',
+      variant: 'academic',
+      sections: ['writing'],
+      conditions: 'relaxed',
+      candidate: '',
+      createdAt: now,
+      updatedAt: now,
+      status: 'submitted',
+      clocks: { writing: { startedAt: now - 60_000, deadline: null, submittedAt: now } },
+      work: { writing: { answers: { '2': withErrors }, flags: [], highlights: {} } },
+      scores: {},
+      writing: {
+        task2: {
+          ...task,
+          status: 'pending',
+          clientRef: 'd1b6f1c0-0000-4000-8000-000000000001',
+          startedAt: now,
+        },
+      },
+      feedbackLanguage: 'en',
+    };
+    await page.evaluate(
+      ([key, record]) => {
+        localStorage.setItem(
+          key,
+          JSON.stringify({ format: 'ielts.library', version: 1, practice: [record], rooms: [] }),
+        );
+        location.reload();
+      },
+      [LIBRARY_KEY, attempt] as const,
+    );
+    await page.waitForFunction(() => performance.getEntriesByName('ielts:interactive').length > 0);
+    try {
+      await connect(page);
+      await expect
+        .poll(async () => (await stored(page))?.writing.task2?.status, { timeout: 20_000 })
+        .toBe('failed');
+      await page.evaluate(
+        (id) =>
+          (
+            window as unknown as { __kestrelonTest: { navigate(route: object): void } }
+          ).__kestrelonTest.navigate({ screen: 'results', kind: 'practice', id }),
+        ID,
+      );
+      await page.getByRole('tab', { name: /^Writing/ }).click();
+      expect(await page.locator('.results-task-error').textContent()).toBe(
+        'You have used today’s Writing assessments. New ones are available tomorrow.',
+      );
+    } finally {
+      await centre.admin('POST', '/admin/assessment-limit', { per_day: null });
+    }
+    await page.getByRole('button', { name: 'Assess again', exact: true }).click();
+    await page.locator('.writing-report').waitFor({ timeout: 30_000 });
+    await expect.poll(async () => (await stored(page))?.writing.task2?.status).toBe('done');
+    const record = (await stored(page))!.writing.task2!;
+    expect(record.clientRef === 'd1b6f1c0-0000-4000-8000-000000000001').toBe(false);
+    await page.close();
+  },
+);
