@@ -15,6 +15,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startCentre, type RunningCentre } from '../centre';
+import { clickWhenFree, connectWithLink, sidebarCentre } from './steps';
 import { AppSession, sleep } from './webdriver';
 
 const SECRET_ENV = resolve(import.meta.dirname, '../../host/tests/secret_env.sh');
@@ -58,46 +59,6 @@ async function open(home: string, scenario: 'keyring' | 'no_service'): Promise<A
   );
   await app.useLanguage('en');
   return app;
-}
-
-async function clickWhenFree(app: AppSession, selector: string): Promise<void> {
-  for (let tries = 0; ; tries++) {
-    try {
-      await app.click(selector);
-      return;
-    } catch (error) {
-      if (tries >= 30 || !String(error).includes('intercepted')) throw error;
-      await sleep(100);
-    }
-  }
-}
-
-async function connectWithLink(app: AppSession, link: string): Promise<void> {
-  await app.run(`
-    [...document.querySelectorAll('.sidebar .nav-item')].find((b) => b.innerText.trim() === 'Settings')
-      .setAttribute('data-target', 'settings');`);
-  await clickWhenFree(app, '[data-target="settings"]');
-  await app.waitFor<boolean>(`return !!document.querySelector('.centre-form input');`);
-  await clickWhenFree(app, '.centre-form input');
-  // As a paste: the whole link arrives at once (typing it key by key through the driver is slow).
-  await app.run(
-    `
-    const input = document.querySelector('.centre-form input');
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[0]);
-    input.dispatchEvent(new Event('input', { bubbles: true }));`,
-    link,
-  );
-  await app.waitFor<boolean>(
-    `return !document.querySelector('.centre-form input[type="password"]');`,
-  );
-  await clickWhenFree(app, '.centre-form button[type="submit"]');
-}
-
-function sidebarCentre(app: AppSession): Promise<string> {
-  return app.waitFor<string>(
-    `const card = document.querySelector('.sidebar .centre-card'); return card ? card.innerText : null;`,
-    30_000,
-  );
 }
 
 describe('connecting the real program to a centre', { timeout: 180_000 }, () => {

@@ -4,6 +4,7 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
+import { clickText } from './steps';
 import { AppSession, sleep } from './webdriver';
 
 let app: AppSession;
@@ -19,29 +20,6 @@ beforeAll(async () => {
 afterAll(async () => {
   await app?.close();
 });
-
-/** Clicks, through the driver, the element matching `selector` whose text starts with `text`. */
-async function clickText(selector: string, text: string): Promise<void> {
-  await app.waitFor<boolean>(
-    `document.querySelectorAll('[data-target]').forEach((e) => e.removeAttribute('data-target'));
-     const found = [...document.querySelectorAll(arguments[0])]
-       .find((e) => e.innerText.trim().startsWith(arguments[1]));
-     if (found) found.setAttribute('data-target', '');
-     return !!found;`
-      .replace('arguments[0]', JSON.stringify(selector))
-      .replace('arguments[1]', JSON.stringify(text)),
-  );
-  // A screen that is still entering may cover the target for a moment.
-  for (let tries = 0; ; tries++) {
-    try {
-      await app.click('[data-target]');
-      return;
-    } catch (error) {
-      if (tries >= 30 || !String(error).includes('intercepted')) throw error;
-      await sleep(100);
-    }
-  }
-}
 
 interface StoredAttempt {
   id: string;
@@ -59,10 +37,10 @@ function libraryOnDisk(): StoredAttempt[] {
 }
 
 test('a relaxed Reading practice from the practice screen to the results and the library file', async () => {
-  await clickText('.nav-item', 'Practice tests');
-  await clickText("[role='radio']", 'Reading');
-  await clickText("[role='radio']", 'Relaxed practice');
-  await clickText('button', 'Start Reading');
+  await clickText(app, '.nav-item', 'Practice tests');
+  await clickText(app, "[role='radio']", 'Reading');
+  await clickText(app, "[role='radio']", 'Relaxed practice');
+  await clickText(app, 'button', 'Start Reading');
   await app.waitFor<boolean>(`return !!document.querySelector('.sitting-start');`);
   await app.click('.sitting-start');
   await app.waitFor<boolean>(
@@ -72,8 +50,8 @@ test('a relaxed Reading practice from the practice screen to the results and the
   await app.keys('storm');
   await app.click('input[data-question="2"]');
   await app.keys('sheep');
-  await clickText('button', 'Hand in Reading');
-  await clickText("[role='dialog'] button", 'Hand in Reading');
+  await clickText(app, 'button', 'Hand in Reading');
+  await clickText(app, "[role='dialog'] button", 'Hand in Reading');
   const tabs = await app.waitFor<string[]>(
     `const tabs = [...document.querySelectorAll('.results-tab-button')].map((t) => t.innerText.trim());
      return tabs.length ? tabs : null;`,
@@ -99,10 +77,10 @@ test('a relaxed Reading practice from the practice screen to the results and the
 });
 
 test('Listening plays its real recording in the window and is handed in', async () => {
-  await clickText('.nav-item', 'Practice tests');
-  await clickText("[role='radio']", 'Listening');
-  await clickText("[role='radio']", 'Relaxed practice');
-  await clickText('button', 'Start Listening');
+  await clickText(app, '.nav-item', 'Practice tests');
+  await clickText(app, "[role='radio']", 'Listening');
+  await clickText(app, "[role='radio']", 'Relaxed practice');
+  await clickText(app, 'button', 'Start Listening');
   await app.waitFor<boolean>(`return !!document.querySelector('.sound-check-tick input');`);
   // The sound check: play the sample, then confirm it was heard, which enables Start.
   await app.click('.sound-check-row .recording-button');
@@ -123,8 +101,8 @@ test('Listening plays its real recording in the window and is handed in', async 
   expect(played).toBeGreaterThan(0);
   await app.click('input[data-question="1"]');
   await app.keys('Okafor');
-  await clickText('button', 'Hand in Listening');
-  await clickText("[role='dialog'] button", 'Hand in Listening');
+  await clickText(app, 'button', 'Hand in Listening');
+  await clickText(app, "[role='dialog'] button", 'Hand in Listening');
   await app.waitFor<boolean>(`return document.querySelectorAll('.results-tab-button').length > 0;`);
   let listening: StoredAttempt | undefined;
   for (let i = 0; i < 50 && !listening; i++) {
@@ -138,10 +116,10 @@ test('Listening plays its real recording in the window and is handed in', async 
 });
 
 test('Writing keeps the typed text and is handed in', async () => {
-  await clickText('.nav-item', 'Practice tests');
-  await clickText("[role='radio']", 'Writing');
-  await clickText("[role='radio']", 'Relaxed practice');
-  await clickText('button', 'Start Writing');
+  await clickText(app, '.nav-item', 'Practice tests');
+  await clickText(app, "[role='radio']", 'Writing');
+  await clickText(app, "[role='radio']", 'Relaxed practice');
+  await clickText(app, 'button', 'Start Writing');
   await app.waitFor<boolean>(`return !!document.querySelector('.sitting-start');`);
   await app.click('.sitting-start');
   await app.waitFor<boolean>(
@@ -149,8 +127,8 @@ test('Writing keeps the typed text and is handed in', async () => {
   );
   await app.click('.exam textarea');
   await app.keys('Young people spent more time online.');
-  await clickText('button', 'Hand in Writing');
-  await clickText("[role='dialog'] button", 'Hand in Writing');
+  await clickText(app, 'button', 'Hand in Writing');
+  await clickText(app, "[role='dialog'] button", 'Hand in Writing');
   await app.waitFor<boolean>(`return document.querySelectorAll('.results-tab-button').length > 0;`);
   let writing: StoredAttempt | undefined;
   for (let i = 0; i < 50 && !writing; i++) {
