@@ -1,6 +1,6 @@
 // The Writing report of one assessed task: the band and what it means, the criteria, the
 // candidate's own text with every correction marked in it, rewrites, and what to do next.
-import { useMemo, useState, type CSSProperties, type KeyboardEvent } from 'react';
+import { useEffect, useMemo, useState, type CSSProperties, type KeyboardEvent } from 'react';
 import { useMessages } from '../i18n/useMessages';
 import { ISSUE_TYPES, type AssessmentDocument, type IssueType } from '../library/assessment';
 import { bandText } from '../scoring/bands';
@@ -112,6 +112,12 @@ function Criteria({
   messages: Messages;
 }) {
   const labels: Record<string, string> = m.criteria;
+  // The cells fill from empty once the bars are on screen, each a little after the one before.
+  const [grown, setGrown] = useState(false);
+  useEffect(() => {
+    const frame = requestAnimationFrame(() => setGrown(true));
+    return () => cancelAnimationFrame(frame);
+  }, []);
   return (
     <section className="report-block">
       <h3 className="report-title">{m.report.criteriaTitle}</h3>
@@ -131,7 +137,7 @@ function Criteria({
                 <span className="report-criterion-max"> / {criterion.max}</span>
               </span>
             </header>
-            <span className="report-cells" aria-hidden="true">
+            <span className={`report-cells${grown ? ' grown' : ''}`} aria-hidden="true">
               {criterionCells(criterion.score, criterion.max).map((fill, k) => (
                 <span key={k} className="report-cell">
                   <span
