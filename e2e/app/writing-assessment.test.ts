@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { afterAll, beforeAll, expect, test } from 'vitest';
+import { libraryText, practiceAttempt } from '../attempts';
 import { startCentre, type RunningCentre } from '../centre';
 import { clickText, connectWithLink, sidebarCentre } from './steps';
 import { AppSession, sleep, visibleAppWindows } from './webdriver';
@@ -23,28 +24,11 @@ beforeAll(async () => {
   scratch = mkdtempSync(join(tmpdir(), 'kestrelon-writing-'));
   const dataDir = join(scratch, 'data');
   mkdirSync(dataDir, { recursive: true });
-  const now = Date.now();
-  const attempt = {
-    id: ID,
-    testId: 'academic-1',
-    testTitle: 'Academic Practice Test 1',
-    variant: 'academic',
-    sections: ['writing'],
-    conditions: 'relaxed',
-    candidate: '',
-    createdAt: now,
-    updatedAt: now,
-    status: 'in_progress',
-    clocks: { writing: { startedAt: now, deadline: null } },
+  const attempt = practiceAttempt(ID, {
+    clocks: { writing: { startedAt: Date.now(), deadline: null } },
     work: { writing: { answers: essays, flags: [], highlights: {} } },
-    scores: {},
-    writing: {},
-    feedbackLanguage: 'en',
-  };
-  writeFileSync(
-    join(dataDir, 'ielts-library.json'),
-    JSON.stringify({ format: 'ielts.library', version: 1, practice: [attempt], rooms: [] }),
-  );
+  });
+  writeFileSync(join(dataDir, 'ielts-library.json'), libraryText(attempt));
   app = await AppSession.start({ dataDir });
   await app.waitFor<boolean>(
     `return performance.getEntriesByName('ielts:interactive').length > 0;`,

@@ -30,3 +30,31 @@ export async function switchLanguage(page: Page, code: 'UZ' | 'RU' | 'EN'): Prom
   await page.getByRole('button', { name: code, exact: true }).click();
   await page.waitForFunction((lang) => document.documentElement.lang === lang, code.toLowerCase());
 }
+
+/** Writes the library document into the page's storage and reloads until the app is ready. */
+export async function withLibrary(page: Page, text: string): Promise<void> {
+  await page.evaluate((document) => {
+    localStorage.setItem('ielts.library.v1', document);
+    location.reload();
+  }, text);
+  await interactive(page);
+}
+
+/** Moves the app to a route through the shell's test hook. */
+export async function goTo(page: Page, route: Record<string, string>): Promise<void> {
+  await page.evaluate(
+    (to) =>
+      (
+        window as unknown as { __kestrelonTest: { navigate(route: object): void } }
+      ).__kestrelonTest.navigate(to),
+    route,
+  );
+}
+
+/** Settings → "Your centre": pastes the connection link, connects, and waits for the sidebar card. */
+export async function connectCentre(page: Page, link: string): Promise<void> {
+  await page.getByRole('button', { name: 'Settings', exact: true }).click();
+  await page.getByLabel('Connection link or centre address').fill(link);
+  await page.getByRole('button', { name: 'Connect', exact: true }).click();
+  await page.locator('.sidebar .centre-card').waitFor();
+}

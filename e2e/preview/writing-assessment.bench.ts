@@ -7,7 +7,9 @@ import { resolve } from 'node:path';
 import { afterAll, beforeAll, bench, describe, inject } from 'vitest';
 import { startCentre, type RunningCentre } from '../centre';
 import { openPreview, type Preview } from './browser';
+import { libraryText, practiceAttempt } from '../attempts';
 import { loadEnglish } from './exam';
+import { connectCentre, goTo, withLibrary } from './helpers';
 
 const url = inject('previewUrl');
 const RUNS = 5;
@@ -34,45 +36,13 @@ async function oneRun(): Promise<number> {
   await loadEnglish(page, url);
   const id = crypto.randomUUID();
   const now = Date.now();
-  await page.evaluate(
-    ({ id, now, essays }) => {
-      const attempt = {
-        id,
-        testId: 'academic-1',
-        testTitle: 'Academic Practice Test 1',
-        variant: 'academic',
-        sections: ['writing'],
-        conditions: 'relaxed',
-        candidate: '',
-        createdAt: now,
-        updatedAt: now,
-        status: 'in_progress',
-        clocks: { writing: { startedAt: now, deadline: null } },
-        work: { writing: { answers: essays, flags: [], highlights: {} } },
-        scores: {},
-        writing: {},
-        feedbackLanguage: 'en',
-      };
-      localStorage.setItem(
-        'ielts.library.v1',
-        JSON.stringify({ format: 'ielts.library', version: 1, practice: [attempt], rooms: [] }),
-      );
-      location.reload();
-    },
-    { id, now, essays },
-  );
-  await page.waitForFunction(() => performance.getEntriesByName('ielts:interactive').length > 0);
-  await page.getByRole('button', { name: 'Settings', exact: true }).click();
-  await page.getByLabel('Connection link or centre address').fill(centre.candidates[0]!.link);
-  await page.getByRole('button', { name: 'Connect', exact: true }).click();
-  await page.locator('.sidebar .centre-card').waitFor();
-  await page.evaluate(
-    (id) =>
-      (
-        window as unknown as { __kestrelonTest: { navigate(route: object): void } }
-      ).__kestrelonTest.navigate({ screen: 'sitting', kind: 'practice', id }),
-    id,
-  );
+  const attempt = practiceAttempt(id, {
+    clocks: { writing: { startedAt: now, deadline: null } },
+    work: { writing: { answers: essays, flags: [], highlights: {} } },
+  });
+  await withLibrary(page, libraryText(attempt));
+  await connectCentre(page, centre.candidates[0]!.link);
+  await goTo(page, { screen: 'sitting', kind: 'practice', id });
   await page.getByRole('button', { name: 'Continue Writing', exact: true }).click();
   await page.waitForSelector('.exam[data-section="writing"]');
   await page.getByRole('button', { name: 'Hand in Writing', exact: true }).click();

@@ -8,7 +8,9 @@ import type { Page } from 'playwright-core';
 import type { PracticeAttempt } from '../../ui/library/types';
 import { startCentre, type RunningCentre } from '../centre';
 import { openPreview, type Preview } from './browser';
+import { practiceAttempt, libraryText } from '../attempts';
 import { loadEnglish } from './exam';
+import { connectCentre, goTo, withLibrary } from './helpers';
 
 const url = inject('previewUrl');
 const LIBRARY_KEY = 'ielts.library.v1';
@@ -30,22 +32,6 @@ afterAll(async () => {
   await Promise.all([preview?.close(), centre?.stop()]);
 });
 
-const hook = (p: Page) =>
-  p.evaluate(
-    (id) =>
-      (
-        window as unknown as { __kestrelonTest: { navigate(route: object): void } }
-      ).__kestrelonTest.navigate({ screen: 'sitting', kind: 'practice', id }),
-    ID,
-  );
-
-async function connect(p: Page): Promise<void> {
-  await p.getByRole('button', { name: 'Settings', exact: true }).click();
-  await p.getByLabel('Connection link or centre address').fill(centre.candidates[0]!.link);
-  await p.getByRole('button', { name: 'Connect', exact: true }).click();
-  await p.locator('.sidebar .centre-card').waitFor();
-}
-
 async function stored(p: Page): Promise<PracticeAttempt | undefined> {
   return p.evaluate(
     ([key, id]) =>
@@ -64,38 +50,10 @@ test(
   async () => {
     page = await preview.newPage();
     await loadEnglish(page, url);
-    const now = Date.now();
-    const attempt: PracticeAttempt = {
-      id: ID,
-      testId: 'academic-1',
-      testTitle: 'Academic Practice Test 1',
-      variant: 'academic',
-      sections: ['writing'],
-      conditions: 'relaxed',
-      candidate: '',
-      createdAt: now,
-      updatedAt: now,
-      status: 'in_progress',
-      clocks: {},
-      work: {},
-      scores: {},
-      writing: {},
-      feedbackLanguage: 'en',
-    };
-    await page.evaluate(
-      ([key, record]) => {
-        localStorage.setItem(
-          key,
-          JSON.stringify({ format: 'ielts.library', version: 1, practice: [record], rooms: [] }),
-        );
-        location.reload();
-      },
-      [LIBRARY_KEY, attempt] as const,
-    );
-    await page.waitForFunction(() => performance.getEntriesByName('ielts:interactive').length > 0);
-    await connect(page);
+    await withLibrary(page, libraryText(practiceAttempt(ID)));
+    await connectCentre(page, centre.candidates[0]!.link);
 
-    await hook(page);
+    await goTo(page, { screen: 'sitting', kind: 'practice', id: ID });
     await page.getByRole('button', { name: 'Start Writing', exact: true }).click();
     await page.waitForSelector('.exam[data-section="writing"]');
     const editor = page.getByRole('textbox', { name: 'Type your answer here' });
@@ -130,7 +88,7 @@ test(
     // Closed while assessing, opened again: the same assessment is followed to its end.
     await page.reload();
     await page.waitForFunction(() => performance.getEntriesByName('ielts:interactive').length > 0);
-    await connect(page);
+    await connectCentre(page, centre.candidates[0]!.link);
     await expect
       .poll(
         async () => {
@@ -155,13 +113,7 @@ test(
     expect(quotes.every((q) => withErrors.includes(q))).toBe(true);
 
     // The report: marks, a correction, the legend, a rewrite.
-    await page.evaluate(
-      (id) =>
-        (
-          window as unknown as { __kestrelonTest: { navigate(route: object): void } }
-        ).__kestrelonTest.navigate({ screen: 'results', kind: 'practice', id }),
-      ID,
-    );
+    await goTo(page, { screen: 'results', kind: 'practice', id: ID });
     await page.getByRole('tab', { name: /^Writing/ }).click();
     await expect.poll(() => page.locator('.writing-report').count()).toBe(2);
     const report = page.locator('.writing-report').nth(1);
@@ -204,20 +156,10 @@ test(
     await loadEnglish(page, url);
     const now = Date.now();
     const task = { words: 180, prompt: 'Discuss both views.', text: withErrors, band: null };
-    const attempt: PracticeAttempt = {
-      id: ID,
-      testId: 'academic-1',
-      testTitle: 'Academic Practice Test 1',
-      variant: 'academic',
-      sections: ['writing'],
-      conditions: 'relaxed',
-      candidate: '',
-      createdAt: now,
-      updatedAt: now,
+    const attempt = practiceAttempt(ID, {
       status: 'submitted',
       clocks: { writing: { startedAt: now - 60_000, deadline: null, submittedAt: now } },
       work: { writing: { answers: { '2': withErrors }, flags: [], highlights: {} } },
-      scores: {},
       writing: {
         task2: {
           ...task,
@@ -226,31 +168,14 @@ test(
           startedAt: now,
         },
       },
-      feedbackLanguage: 'en',
-    };
-    await page.evaluate(
-      ([key, record]) => {
-        localStorage.setItem(
-          key,
-          JSON.stringify({ format: 'ielts.library', version: 1, practice: [record], rooms: [] }),
-        );
-        location.reload();
-      },
-      [LIBRARY_KEY, attempt] as const,
-    );
-    await page.waitForFunction(() => performance.getEntriesByName('ielts:interactive').length > 0);
+    });
+    await withLibrary(page, libraryText(attempt));
     try {
-      await connect(page);
+      await connectCentre(page, centre.candidates[0]!.link);
       await expect
         .poll(async () => (await stored(page))?.writing.task2?.status, { timeout: 20_000 })
         .toBe('failed');
-      await page.evaluate(
-        (id) =>
-          (
-            window as unknown as { __kestrelonTest: { navigate(route: object): void } }
-          ).__kestrelonTest.navigate({ screen: 'results', kind: 'practice', id }),
-        ID,
-      );
+      await goTo(page, { screen: 'results', kind: 'practice', id: ID });
       await page.getByRole('tab', { name: /^Writing/ }).click();
       expect(await page.locator('.results-task-error').textContent()).toBe(
         'You have used today’s Writing assessments. New ones are available tomorrow.',
