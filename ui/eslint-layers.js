@@ -9,7 +9,7 @@ export const LAYERS = [
   ['widgets', 'bridge'],
   ['library', 'centre'],
   ['exam'],
-  ['practice'],
+  ['practice', 'room'],
   ['results'],
   ['shell', 'screens'],
 ];

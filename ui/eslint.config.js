@@ -28,6 +28,7 @@ const PURE_MODULES = [
   'practice/assessment.ts',
   'results/writingReport.ts',
   'screens/history.ts',
+  'room/rules.ts',
 ];
 
 export default tseslint.config(

@@ -84,3 +84,11 @@ export interface RoomAttempt {
   sections: AttemptSection[];
   results?: AttemptResults;
 }
+
+/** The data of a successful room lookup. */
+export interface RoomLookup {
+  room: RoomInfo;
+  attempt?: RoomAttempt | null;
+  can_join: boolean;
+  reason?: string | null;
+}

@@ -17,6 +17,22 @@ async function fetchCopy(address: string, fresh: boolean): Promise<string> {
   return copy;
 }
 
+/**
+ * An object address for bytes fetched elsewhere (a room's recordings come through the host), with
+ * the length measured as for every other copy. `forget` frees it again.
+ */
+export function keepInMemory(bytes: ArrayBuffer, type: string): string {
+  const copy = URL.createObjectURL(new Blob([bytes], type ? { type } : {}));
+  const length = oggStreamSeconds(new Uint8Array(bytes));
+  if (length !== null) seconds.set(copy, length);
+  return copy;
+}
+
+export function forgetInMemory(address: string): void {
+  seconds.delete(address);
+  URL.revokeObjectURL(address);
+}
+
 /** The length measured from the stream when the in-memory copy at `address` was made. */
 export function recordingSeconds(address: string): number | null {
   return seconds.get(address) ?? null;

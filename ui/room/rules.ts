@@ -1,0 +1,238 @@
+// The rules of a room attempt as pure functions over the centre's records and the stored work:
+// the clock offset, which section comes next, how stored and server work merge when a section
+// opens, the upload counters and back-off, when a hand-in is tried again, and how long a set of
+// media links is trusted. The operations in sync.ts, uploader.ts and media.ts apply them.
+//
+// Attempts are the centre's JSON as received, so every field is read as possibly missing.
+import type { AttemptSection, RoomAttempt } from '../centre/attempt';
+import type { CentreError } from '../centre/client';
+import { isTransient } from '../centre/client';
+import { SECTION_KEYS, type SectionKey } from '../package/types';
+import type { Millis, SectionWork } from '../library/types';
+import { emptyWork } from '../library/types';
+import type { SittingRow } from '../practice/rules';
+import type { SubmitReason } from '../exam/examState';
+
+export type { SubmitReason };
+
+/** An offset estimate closer than this to the current one leaves it alone. */
+export const CLOCK_TOLERANCE_MS = 1500;
+/** Half a second for the answer's travel: the centre counted `seconds_left` before sending. */
+const TRAVEL_MS = 500;
+
+function sectionsOf(attempt: RoomAttempt | null | undefined): AttemptSection[] {
+  const sections: unknown = attempt?.sections;
+  return Array.isArray(sections)
+    ? sections.filter((s): s is AttemptSection => typeof s === 'object' && s !== null)
+    : [];
+}
+
+export function attemptSection(
+  attempt: RoomAttempt | null | undefined,
+  section: SectionKey,
+): AttemptSection | undefined {
+  return sectionsOf(attempt).find((s) => s.section === section);
+}
+
+/** The attempt's section keys in its order. */
+export function sectionOrder(attempt: RoomAttempt | null | undefined): SectionKey[] {
+  return sectionsOf(attempt)
+    .map((s) => s.section)
+    .filter((key): key is SectionKey => SECTION_KEYS.includes(key));
+}
+
+/**
+ * Milliseconds to add to the local clock to reach the centre's, as the first running timed section
+ * of the attempt tells it; null when no section tells (or its times are unusable).
+ */
+export function clockEstimate(attempt: RoomAttempt | null | undefined, now: Millis): number | null {
+  const running = sectionsOf(attempt).find(
+    (s) =>
+      s.state === 'in_progress' &&
+      typeof s.deadline === 'string' &&
+      typeof s.seconds_left === 'number',
+  );
+  if (!running) return null;
+  const estimate = Date.parse(running.deadline!) - running.seconds_left! * 1000 - TRAVEL_MS - now;
+  return Number.isFinite(estimate) ? estimate : null;
+}
+
+/** The offset after processing the attempt: the estimate, when it is far enough from the current. */
+export function correctedOffset(
+  current: number,
+  attempt: RoomAttempt | null | undefined,
+  now: Millis,
+): number {
+  const estimate = clockEstimate(attempt, now);
+  return estimate !== null && Math.abs(estimate - current) > CLOCK_TOLERANCE_MS
+    ? estimate
+    : current;
+}
+
+/** The section's deadline on the local clock; null for an untimed section. */
+export function localDeadline(section: AttemptSection | undefined, offset: number): Millis | null {
+  const at = typeof section?.deadline === 'string' ? Date.parse(section.deadline) : Number.NaN;
+  return Number.isFinite(at) ? at - offset : null;
+}
+
+/** The key of the first section the centre has not recorded as handed in; null when all are. */
+export function nextRoomSection(attempt: RoomAttempt | null | undefined): SectionKey | null {
+  const next = sectionsOf(attempt).find((s) => s.state !== 'submitted');
+  return next && SECTION_KEYS.includes(next.section) ? next.section : null;
+}
+
+/** A room attempt is finished once the centre no longer has it in progress. */
+export function roomAttemptFinished(attempt: RoomAttempt | null | undefined): boolean {
+  return typeof attempt?.status === 'string' && attempt.status !== 'in_progress';
+}
+
+function wholeOr(value: unknown, fallback: number): number {
+  return typeof value === 'number' && Number.isFinite(value) ? value : fallback;
+}
+
+/** The sitting screen's steps: the centre's states, minutes with review, and answered counts. */
+export function roomSittingRows(attempt: RoomAttempt | null | undefined): SittingRow[] {
+  return sectionsOf(attempt)
+    .filter((s) => SECTION_KEYS.includes(s.section))
+    .map((s) => ({
+      section: s.section,
+      state:
+        s.state === 'submitted' || s.state === 'in_progress' ? s.state : ('not_started' as const),
+      minutes: wholeOr(s.minutes, 0) + wholeOr(s.review_minutes, 0),
+      answered: wholeOr(s.answered, 0),
+    }));
+}
+
+// ---- Work and upload counters -------------------------------------------------------------
+
+function answerMap(value: unknown): Record<string, string> {
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) return {};
+  return Object.fromEntries(
+    Object.entries(value).filter(
+      (entry): entry is [string, string] => typeof entry[1] === 'string',
+    ),
+  );
+}
+
+/**
+ * The work a section opens with. Stored work newer than anything the centre holds is kept as it
+ * is (it is then uploaded); otherwise the centre's saved answers are laid over it and the counters
+ * say what the centre has confirmed.
+ */
+export function mergeWork(
+  stored: SectionWork | undefined,
+  serverAnswers: unknown,
+  serverSeq: number | undefined,
+): SectionWork {
+  const server = typeof serverSeq === 'number' && Number.isFinite(serverSeq) ? serverSeq : -1;
+  const storedSeq = typeof stored?.seq === 'number' ? stored.seq : -1;
+  if (stored && storedSeq > server) return stored;
+  const base = stored ?? emptyWork();
+  return {
+    ...base,
+    answers: { ...base.answers, ...answerMap(serverAnswers) },
+    seq: Math.max(server, storedSeq),
+    savedSeq: server,
+  };
+}
+
+/** Whether the work holds a change the centre has not confirmed. */
+export function unsent(work: SectionWork | undefined): boolean {
+  return (work?.seq ?? 0) > (work?.savedSeq ?? -1);
+}
+
+/** The number a new change gets: one more than the player's and the stored work's. */
+export function nextSeq(work: SectionWork, stored: SectionWork | undefined): number {
+  return Math.max(work.seq ?? 0, stored?.seq ?? 0) + 1;
+}
+
+/** The work after the centre confirmed the upload of `seq`. */
+export function withConfirmed(work: SectionWork, seq: number, now: Millis): SectionWork {
+  return { ...work, savedSeq: Math.max(work.savedSeq ?? -1, seq), savedAt: now };
+}
+
+/** Changes in a row within this wait travel as one upload. */
+export function uploadDelay(section: SectionKey): number {
+  return section === 'writing' ? 1500 : 700;
+}
+
+/** The wait before trying again after `failures` failed uploads in a row: 3, 6, 12, 24, 24 … s. */
+export function uploadRetryDelay(failures: number): number {
+  return Math.min(30_000, 1500 * 2 ** Math.min(Math.max(failures, 0), 4));
+}
+
+/** Passes of a final flush and the wait after a failed one (pass counted from 1). */
+export const FINAL_PASSES = 3;
+export function finalPassWait(pass: number): number {
+  return 900 * pass;
+}
+
+// ---- Handing in ------------------------------------------------------------------------------
+
+export const HAND_IN_TRIES = 4;
+
+/**
+ * After a failed try of a section hand-in: the wait before the next try, or null to stop. When
+ * time is up everything but a section the centre does not know is tried again; a candidate's own
+ * hand-in only after a passing fault.
+ */
+export function handInRetryWait(
+  reason: SubmitReason,
+  error: CentreError,
+  tryNumber: number,
+): number | null {
+  if (tryNumber >= HAND_IN_TRIES) return null;
+  if (error.code === 'section_not_started' || error.status === 404) return null;
+  if (reason === 'student' && !isTransient(error)) return null;
+  return 1200 * tryNumber;
+}
+
+// ---- Media links -----------------------------------------------------------------------------
+
+export interface MediaLink {
+  url: string;
+  content_type: string;
+}
+
+export interface MediaLinkSet {
+  links: Record<string, MediaLink>;
+  generation: number;
+  validUntil: Millis;
+}
+
+export const DEFAULT_LINK_LIFETIME_S = 3600;
+
+/** The links of a package entry, trusted until a safety margin before they expire. */
+export function linkSet(
+  entry: { media?: unknown; media_expires_in?: unknown } | null | undefined,
+  requestedAt: Millis,
+  generation: number,
+): MediaLinkSet {
+  const given = entry?.media_expires_in;
+  const lifetime =
+    typeof given === 'number' && Number.isFinite(given) && given > 0
+      ? given
+      : DEFAULT_LINK_LIFETIME_S;
+  const margin = Math.min(60, lifetime / 10);
+  return {
+    links: mediaLinks(entry?.media),
+    generation,
+    validUntil: requestedAt + (lifetime - margin) * 1000,
+  };
+}
+
+function mediaLinks(value: unknown): Record<string, MediaLink> {
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) return {};
+  const links: Record<string, MediaLink> = {};
+  for (const [name, link] of Object.entries(value)) {
+    if (typeof link !== 'object' || link === null) continue;
+    const { url, content_type } = link as { url?: unknown; content_type?: unknown };
+    if (typeof url !== 'string' || url === '') continue;
+    links[name] = { url, content_type: typeof content_type === 'string' ? content_type : '' };
+  }
+  return links;
+}
+
+export function linkSetValid(set: MediaLinkSet | null | undefined, now: Millis): boolean {
+  return set !== undefined && set !== null && now < set.validUntil;
+}
