@@ -1,9 +1,11 @@
-// The admin endpoints the application's tests use to arrange the centre: candidates, rooms,
-// releases, the clock, the examiner's delay and faults. The server lets only a loopback caller
+// The admin endpoints the application's tests use to arrange the centre and look into it:
+// candidates, rooms, releases, the clock, what is stored for an attempt, section deadlines, the
+// media links' lifetime, the examiner's delay and faults. The server lets only a loopback caller
 // with the admin secret reach these.
 import { newToken, tokenDigest } from './auth';
 import { findTest, isSectionKey, defaultTiming } from './content';
 import { FAULT_KINDS, type Faults } from './faults';
+import { MEDIA_LIFETIME_RANGE } from './media';
 import { fail } from './replies';
 import { type Centre, ROOM_CODE, type RoomSection } from './rules';
 
@@ -105,11 +107,84 @@ export function createRoom(centre: Centre, spec: RoomSpec) {
   return centre.roomInfo(centre.store.room(code)!);
 }
 
+export interface StoredSection {
+  section: string;
+  state: 'not_started' | 'in_progress' | 'submitted';
+  /** The seq of the stored answers; null before any were stored. */
+  seq: number | null;
+  answers: Record<string, string>;
+  started_at: string | null;
+  deadline: string | null;
+  submitted_at: string | null;
+}
+
+export interface StoredAttempt {
+  id: string;
+  room_code: string;
+  candidate_name: string;
+  status: string;
+  submitted_at: string | null;
+  sections: StoredSection[];
+}
+
+function isoOrNull(ms: number | null): string | null {
+  return ms === null ? null : new Date(ms).toISOString();
+}
+
+/**
+ * What the database holds for an attempt, as stored rather than as a candidate is shown it.
+ * What time alone has decided (a deadline passed) is written down first, as any read does.
+ */
+export function storedAttempt(centre: Centre, id: string): StoredAttempt {
+  if (!centre.store.attempt(id)) fail(404, 'attempt_not_found');
+  centre.settle(id);
+  const attempt = centre.store.attempt(id)!;
+  return {
+    id: attempt.id,
+    room_code: attempt.room_code,
+    candidate_name: attempt.candidate_name,
+    status: centre.attemptView(id).status,
+    submitted_at: isoOrNull(attempt.submitted_at),
+    sections: centre.store.sections(id).map((row) => ({
+      section: row.section,
+      state: row.submitted_at !== null ? 'submitted' : row.started_at !== null ? 'in_progress' : 'not_started',
+      seq: row.seq >= 0 ? row.seq : null,
+      answers: JSON.parse(row.answers) as Record<string, string>,
+      started_at: isoOrNull(row.started_at),
+      deadline: isoOrNull(row.deadline),
+      submitted_at: isoOrNull(row.submitted_at),
+    })),
+  };
+}
+
+/** Sets the deadline of a section in progress to the centre's now plus `seconds`. */
+export function moveDeadline(centre: Centre, id: string, section: string, seconds: number): StoredAttempt {
+  return centre.store.transaction(() => {
+    if (!centre.store.attempt(id)) fail(404, 'attempt_not_found');
+    centre.settle(id);
+    const row = centre.store.sections(id).find((s) => s.section === section) ?? fail(404, 'section_not_in_room');
+    if (row.started_at === null) fail(409, 'section_not_started');
+    if (row.submitted_at !== null) fail(409, 'section_closed');
+    centre.store.setDeadline(id, section, centre.clock.now() + seconds * 1000);
+    return storedAttempt(centre, id);
+  });
+}
+
+/** The route's pattern: a room's code, an attempt's id and a section's name become placeholders. */
+function routeOf(method: string, segments: string[]): string {
+  const pattern = segments.map((s, i) => {
+    if (i === 1 && segments[0] === 'rooms') return ':code';
+    if (i === 1 && segments[0] === 'attempts') return ':id';
+    if (i === 3 && segments[0] === 'attempts' && segments[2] === 'sections') return ':section';
+    return s;
+  });
+  return `${method} ${pattern.join('/')}`;
+}
+
 /** Runs an admin operation; `segments` are the path's parts after "admin/". */
 export function runAdmin(ctx: AdminContext, method: string, segments: string[], body: Record<string, unknown>): unknown {
   const { centre, faults } = ctx;
-  const route = `${method} ${segments.map((s, i) => (i === 1 && segments[0] === 'rooms' ? ':code' : s)).join('/')}`;
-  switch (route) {
+  switch (routeOf(method, segments)) {
     case 'POST candidates': {
       const name = body.name ?? '';
       if (typeof name !== 'string' || name.length > 150) fail(400, 'validation_error', { name: ['A text.'] });
@@ -129,6 +204,22 @@ export function runAdmin(ctx: AdminContext, method: string, segments: string[], 
     }
     case 'GET clock':
       return { now: new Date(centre.clock.now()).toISOString() };
+    case 'GET attempts':
+      return centre.store.allAttempts().map((a) => {
+        centre.settle(a.id);
+        return { id: a.id, candidate_name: a.candidate_name, room_code: a.room_code, status: centre.attemptView(a.id).status };
+      });
+    case 'GET attempts/:id':
+      return storedAttempt(centre, segments[1]!);
+    case 'POST attempts/:id/sections/:section/deadline': {
+      const seconds = wholeNumber(body.seconds_from_now, 'seconds_from_now', 0, 86_400);
+      return moveDeadline(centre, segments[1]!, segments[3]!, seconds);
+    }
+    case 'GET media-lifetime':
+      return { seconds: centre.media.lifetimeSeconds };
+    case 'POST media-lifetime':
+      centre.media.lifetimeSeconds = wholeNumber(body.seconds, 'seconds', MEDIA_LIFETIME_RANGE.min, MEDIA_LIFETIME_RANGE.max);
+      return { seconds: centre.media.lifetimeSeconds };
     case 'POST assessment-delay':
       centre.assessments.delayMs = wholeNumber(body.ms, 'ms', 0, 3600_000);
       return { ms: centre.assessments.delayMs };

@@ -7,10 +7,11 @@ import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { DEMO_CENTRE_NAME, seedDemo } from './demo';
 import { connectionLink } from './link';
+import { MEDIA_LIFETIME_RANGE } from './media';
 import { startCentre } from './server';
 
 function usage(message: string): never {
-  process.stderr.write(`${message}\nusage: main.ts [--db FILE] [--port N] [--https-port N --tls-cert FILE --tls-key FILE] [--admin-secret S] [--assessment-delay-ms N] [--demo]\n`);
+  process.stderr.write(`${message}\nusage: main.ts [--db FILE] [--port N] [--https-port N --tls-cert FILE --tls-key FILE] [--admin-secret S] [--assessment-delay-ms N] [--media-lifetime-seconds N] [--demo]\n`);
   process.exit(2);
 }
 
@@ -32,6 +33,7 @@ async function main(): Promise<void> {
         'tls-key': { type: 'string' },
         'admin-secret': { type: 'string' },
         'assessment-delay-ms': { type: 'string' },
+        'media-lifetime-seconds': { type: 'string' },
         demo: { type: 'boolean', default: false },
       },
       strict: true,
@@ -47,6 +49,12 @@ async function main(): Promise<void> {
   const delayText = v['assessment-delay-ms'];
   const delay = delayText === undefined ? undefined : Number(delayText);
   if (delay !== undefined && !(Number.isInteger(delay) && delay >= 0)) usage('--assessment-delay-ms needs a whole number');
+  const lifetimeText = v['media-lifetime-seconds'];
+  const lifetime = lifetimeText === undefined ? undefined : Number(lifetimeText);
+  const { min, max } = MEDIA_LIFETIME_RANGE;
+  if (lifetime !== undefined && !(/^\d+$/.test(lifetimeText!) && lifetime >= min && lifetime <= max)) {
+    usage(`--media-lifetime-seconds needs a whole number from ${min} to ${max}`);
+  }
 
   const running = await startCentre({
     db,
@@ -55,6 +63,7 @@ async function main(): Promise<void> {
     tls,
     adminSecret: v['admin-secret'] || process.env.KESTRELON_CENTRE_ADMIN_SECRET || undefined,
     assessmentDelayMs: delay,
+    mediaLifetimeSeconds: lifetime,
   });
   // Installed before the ready line, so a tool may stop the centre as soon as it reads it.
   const stop = () => {

@@ -20,7 +20,7 @@ import {
 } from './content';
 import { Assessments } from './assessments';
 import { countWords, MIN_WORDS_TO_ASSESS } from './examiner';
-import { MEDIA_LIFETIME_SECONDS, MediaSigner } from './media';
+import { MediaSigner } from './media';
 import { fail } from './replies';
 import type { AttemptRow, CandidateRow, RoomRow, SectionRow, Store } from './storage';
 
@@ -47,12 +47,13 @@ function parseAnswers(text: string): Answers {
 
 export class Centre {
   readonly clock: CentreClock;
-  readonly media = new MediaSigner();
+  readonly media: MediaSigner;
 
   readonly assessments: Assessments;
 
   constructor(readonly store: Store) {
     this.clock = new CentreClock(store);
+    this.media = new MediaSigner(store);
     this.assessments = new Assessments(store, this.clock);
   }
 
@@ -236,15 +237,16 @@ export class Centre {
     const room = this.store.room(attempt.room_code)!;
     const test = this.roomTest(room);
     const now = this.clock.now();
+    const lifetime = this.media.lifetimeSeconds;
     const media: Record<string, { url: string; content_type: string }> = {};
     for (const [name, type] of mediaOf(test, section)) {
-      media[name] = { url: base + this.media.link(attempt.id, section, name, now), content_type: type };
+      media[name] = { url: base + this.media.link(attempt.id, section, name, now, lifetime), content_type: type };
     }
     return {
       section,
       content: deliveredContent(test, section),
       media,
-      media_expires_in: MEDIA_LIFETIME_SECONDS,
+      media_expires_in: lifetime,
       ...(section === 'listening'
         ? { listening_policy: { pause_allowed: room.pause_allowed === 1, replay_allowed: room.replay_allowed === 1 } }
         : {}),

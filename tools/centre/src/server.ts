@@ -26,6 +26,8 @@ export interface CentreOptions {
   adminSecret?: string;
   /** Milliseconds the reference examiner takes to answer; kept in the database when given. */
   assessmentDelayMs?: number;
+  /** Seconds a media link stays valid; kept in the database when given. */
+  mediaLifetimeSeconds?: number;
 }
 
 export interface RunningCentre {
@@ -79,6 +81,7 @@ export async function startCentre(options: CentreOptions): Promise<RunningCentre
   const store = new Store(options.db);
   const centre = new Centre(store);
   if (options.assessmentDelayMs !== undefined) centre.assessments.delayMs = options.assessmentDelayMs;
+  if (options.mediaLifetimeSeconds !== undefined) centre.media.lifetimeSeconds = options.mediaLifetimeSeconds;
   const faults = new Faults();
   const adminSecret = options.adminSecret || randomBytes(24).toString('base64url');
   const sockets = new Set<Socket>();
@@ -198,7 +201,12 @@ export async function startCentre(options: CentreOptions): Promise<RunningCentre
     }
     try {
       const body = method === 'GET' || method === 'DELETE' ? {} : await jsonBody(req);
-      const segments = path.slice('/admin/'.length).split('/').filter((s) => s !== '').map((s) => decodeURIComponent(s));
+      let segments: string[];
+      try {
+        segments = path.slice('/admin/'.length).split('/').filter((s) => s !== '').map((s) => decodeURIComponent(s));
+      } catch {
+        fail(404, 'not_found');
+      }
       sendJson(res, 200, runAdmin({ centre, faults }, method, segments, body));
     } catch (error) {
       if (!(error instanceof CentreFailure)) throw error;

@@ -132,6 +132,7 @@ export class Store {
       attemptsOf: db.prepare<[number], AttemptRow>(
         'SELECT * FROM attempts WHERE candidate_id = ? ORDER BY started_at DESC, id',
       ),
+      allAttempts: db.prepare<[], AttemptRow>('SELECT * FROM attempts ORDER BY started_at, id'),
       submitAttempt: db.prepare('UPDATE attempts SET submitted_at = ? WHERE id = ? AND submitted_at IS NULL'),
       addSection: db.prepare('INSERT INTO attempt_sections (attempt_id, section, position) VALUES (?, ?, ?)'),
       sectionsOf: db.prepare<[string], SectionRow>(
@@ -139,6 +140,10 @@ export class Store {
       ),
       startSection: db.prepare(
         'UPDATE attempt_sections SET started_at = ?, deadline = ? WHERE attempt_id = ? AND section = ? AND started_at IS NULL',
+      ),
+      setDeadline: db.prepare(
+        `UPDATE attempt_sections SET deadline = ?
+         WHERE attempt_id = ? AND section = ? AND started_at IS NOT NULL AND submitted_at IS NULL`,
       ),
       submitSection: db.prepare(
         'UPDATE attempt_sections SET submitted_at = ? WHERE attempt_id = ? AND section = ? AND submitted_at IS NULL',
@@ -227,6 +232,11 @@ export class Store {
     return this.stmt.attemptsOf.all(candidateId);
   }
 
+  /** Every attempt, oldest first. */
+  allAttempts(): AttemptRow[] {
+    return this.stmt.allAttempts.all();
+  }
+
   submitAttempt(id: string, at: number): void {
     this.stmt.submitAttempt.run(at, id);
   }
@@ -237,6 +247,11 @@ export class Store {
 
   startSection(attemptId: string, section: string, at: number, deadline: number | null): void {
     this.stmt.startSection.run(at, deadline, attemptId, section);
+  }
+
+  /** Moves the deadline of a section in progress; false when the section is not in progress. */
+  setDeadline(attemptId: string, section: string, deadline: number): boolean {
+    return this.stmt.setDeadline.run(deadline, attemptId, section).changes > 0;
   }
 
   submitSection(attemptId: string, section: string, at: number): void {
