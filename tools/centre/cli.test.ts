@@ -1,5 +1,6 @@
 // The command line as tools start it: the ready line, demo links, https with a throw-away
-// authority, the admin secret from the environment, a clean stop, and a second start.
+// authority, the admin secret from the environment, a clean stop, a second start, and the media
+// links' lifetime from its flag.
 import { spawn, type ChildProcess } from 'node:child_process';
 import https from 'node:https';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -109,6 +110,29 @@ describe('command line', () => {
     expect([ready.candidates, ready.admin_secret]).toEqual([[], 'given']);
     expect(await stop(child)).toBe(0);
     const bad = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts', '--port', 'eighty'], { cwd: __dirname, stdio: 'ignore' });
+    expect(await new Promise((resolve) => bad.once('exit', resolve))).toBe(2);
+  });
+});
+
+describe('--media-lifetime-seconds', () => {
+  test('the packages report the lifetime given', async () => {
+    const { child, ready } = await start(['--db', join(dir, 'lifetime.sqlite'), '--demo', '--media-lifetime-seconds', '120']);
+    try {
+      const port = Number(new URL(ready.base).port);
+      const token = ready.candidates[0]!.token;
+      const joined = await request(port, 'POST', '/public/apps/ielts/rooms/KL-4827/join/', { token, body: {} });
+      const id = joined.body.data.attempt.id as string;
+      const started = await request(port, 'POST', `/public/apps/ielts/attempts/${id}/sections/listening/start/`, { token, body: {} });
+      expect(started.body.data.package.media_expires_in).toBe(120);
+      const admin = await request(port, 'GET', '/admin/media-lifetime', { token: ready.admin_secret });
+      expect(admin.body).toEqual({ seconds: 120 });
+    } finally {
+      await stop(child);
+    }
+  });
+
+  test.each(['9', '86401', 'ten', '1e3', '-60', ''])('%j stops with status 2', async (value) => {
+    const bad = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts', '--db', join(dir, 'bad.sqlite'), '--media-lifetime-seconds', value], { cwd: __dirname, stdio: 'ignore' });
     expect(await new Promise((resolve) => bad.once('exit', resolve))).toBe(2);
   });
 });
