@@ -1,5 +1,6 @@
 // The reference centre as the app's tests meet it: its own process (tools/centre), started on a
-// free loopback port with a throw-away database and demo data, stopped at the end.
+// free loopback port with a throw-away database and demo data, stopped at the end. A test may
+// also kill it outright and start it again on the same port and database, as after a crash.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -15,13 +16,51 @@ export interface DemoCandidate {
   readonly link: string;
 }
 
+export interface CentreStartOptions {
+  /** The loopback port; any free one when absent. */
+  readonly port?: number;
+  /** The database file, kept by stop(); a throw-away one in the temporary folder when absent. */
+  readonly db?: string;
+  /** The admin secret; the centre makes one up when absent. */
+  readonly adminSecret?: string;
+}
+
+/** One section as the centre has stored it. */
+export interface StoredSection {
+  readonly section: string;
+  readonly state: 'not_started' | 'in_progress' | 'submitted';
+  /** The seq of the stored answers; null before any were stored. */
+  readonly seq: number | null;
+  readonly answers: Readonly<Record<string, string>>;
+  readonly started_at: string | null;
+  readonly deadline: string | null;
+  readonly submitted_at: string | null;
+}
+
+/** An attempt as the centre has stored it (`GET /admin/attempts/{id}`). */
+export interface StoredAttempt {
+  readonly id: string;
+  readonly room_code: string;
+  readonly candidate_name: string;
+  readonly status: string;
+  readonly submitted_at: string | null;
+  readonly sections: readonly StoredSection[];
+}
+
 export interface RunningCentre {
-  /** The plain-http base address on its `*.localhost` name. */
+  /** The plain-http base address on its `*.localhost` name; the same after a restart. */
   readonly base: string;
   readonly adminSecret: string;
+  /** The demo candidates of the first start; their tokens stay valid across restarts. */
   readonly candidates: readonly DemoCandidate[];
   /** Calls an admin operation; fails the test on a refusal. */
   admin(method: string, path: string, body?: unknown): Promise<unknown>;
+  /** What the centre has stored for an attempt; fails the test when it has no such attempt. */
+  storedAttempt(id: string): Promise<StoredAttempt>;
+  /** Sets an in-progress section's deadline to the centre's now plus the seconds given. */
+  moveDeadline(id: string, section: string, secondsFromNow: number): Promise<StoredAttempt>;
+  /** Kills the centre (SIGKILL, as a crash) and starts it again on the same port and database. */
+  restart(): Promise<void>;
   stop(): Promise<void>;
 }
 
@@ -56,39 +95,94 @@ function waitForReady(child: ChildProcess): Promise<ReadyLine> {
   });
 }
 
-export async function startCentre(): Promise<RunningCentre> {
+const RESTART_TRIES = 5;
+
+function spawnCentre(args: readonly string[]): ChildProcess {
+  return spawn(process.execPath, ['--import', 'tsx', 'src/main.ts', '--demo', ...args], {
+    cwd: CENTRE_DIR,
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+}
+
+function ended(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolvePromise) => child.once('exit', () => resolvePromise()));
+}
+
+export async function startCentre(options: CentreStartOptions = {}): Promise<RunningCentre> {
   const dir = mkdtempSync(join(tmpdir(), 'kestrelon-centre-'));
-  const child = spawn(
-    process.execPath,
-    ['--import', 'tsx', 'src/main.ts', '--demo', '--port', '0', '--db', join(dir, 'centre.sqlite')],
-    { cwd: CENTRE_DIR, stdio: ['ignore', 'pipe', 'pipe'] },
-  );
-  const ready = await waitForReady(child);
-  const port = new URL(ready.base).port;
+  const db = options.db ?? join(dir, 'centre.sqlite');
+  const secretArgs =
+    options.adminSecret === undefined ? [] : ['--admin-secret', options.adminSecret];
+  let child = spawnCentre(['--port', String(options.port ?? 0), '--db', db, ...secretArgs]);
+  let ready: ReadyLine;
+  try {
+    ready = await waitForReady(child);
+  } catch (error) {
+    child.kill('SIGKILL');
+    rmSync(dir, { recursive: true, force: true });
+    throw error;
+  }
+  const base = ready.base;
+  const adminSecret = ready.admin_secret;
+  const port = new URL(base).port;
+  // A restart names everything the first start settled, so nothing is left to chance.
+  const restartArgs = ['--port', port, '--db', db, '--admin-secret', adminSecret];
+
+  async function admin(method: string, path: string, body?: unknown): Promise<unknown> {
+    // The centre's admin door opens to loopback callers only; Node does not resolve
+    // *.localhost names, so the call goes to 127.0.0.1 with the centre's name as its Host.
+    const answer = await fetch(`http://127.0.0.1:${port}${path}`, {
+      method,
+      headers: {
+        Authorization: `Bearer ${adminSecret}`,
+        'Content-Type': 'application/json',
+      },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const text = await answer.text();
+    if (!answer.ok) throw new Error(`admin ${method} ${path}: ${answer.status} ${text}`);
+    return text === '' ? null : (JSON.parse(text) as unknown);
+  }
+
   return {
-    base: ready.base,
-    adminSecret: ready.admin_secret,
+    base,
+    adminSecret,
     candidates: ready.candidates ?? [],
-    async admin(method, path, body) {
-      // The centre's admin door opens to loopback callers only; Node does not resolve
-      // *.localhost names, so the call goes to 127.0.0.1 with the centre's name as its Host.
-      const answer = await fetch(`http://127.0.0.1:${port}${path}`, {
-        method,
-        headers: {
-          Authorization: `Bearer ${ready.admin_secret}`,
-          'Content-Type': 'application/json',
-        },
-        body: body === undefined ? undefined : JSON.stringify(body),
-      });
-      const text = await answer.text();
-      if (!answer.ok) throw new Error(`admin ${method} ${path}: ${answer.status} ${text}`);
-      return text === '' ? null : (JSON.parse(text) as unknown);
+    admin,
+    async storedAttempt(id) {
+      return (await admin('GET', `/admin/attempts/${encodeURIComponent(id)}`)) as StoredAttempt;
+    },
+    async moveDeadline(id, section, secondsFromNow) {
+      const path = `/admin/attempts/${encodeURIComponent(id)}/sections/${encodeURIComponent(section)}/deadline`;
+      return (await admin('POST', path, { seconds_from_now: secondsFromNow })) as StoredAttempt;
+    },
+    async restart() {
+      const dead = ended(child);
+      child.kill('SIGKILL');
+      await dead;
+      // The port is free once the process is gone; another program taking it in the moment
+      // between is retried a few times before the test is failed.
+      for (let attempt = 1; ; attempt += 1) {
+        child = spawnCentre(restartArgs);
+        try {
+          const again = await waitForReady(child);
+          if (again.base !== base)
+            throw new Error(`the centre came back on ${again.base}, not ${base}`);
+          return;
+        } catch (error) {
+          child.kill('SIGKILL');
+          await ended(child);
+          if (attempt >= RESTART_TRIES) throw error;
+          await new Promise((r) => setTimeout(r, 200 * attempt));
+        }
+      }
     },
     async stop() {
-      if (child.exitCode === null) {
-        const ended = new Promise((r) => child.once('exit', r));
+      if (child.exitCode === null && child.signalCode === null) {
+        const done = ended(child);
         child.kill('SIGTERM');
-        await ended;
+        await done;
       }
       rmSync(dir, { recursive: true, force: true });
     },
