@@ -12,6 +12,16 @@ import { mediaProgressStore } from '../exam/examState';
 import { routeStore } from '../state/route';
 import { practiceTest } from './builtin/catalogue';
 import Sitting from './Sitting';
+import { roomAttempt, roomRecord } from '../library/fixtures';
+import type { AttemptSection, RoomAttempt } from '../centre/attempt';
+import { upsertRoomAttempt } from '../library/store';
+
+const rooms = vi.hoisted(() => ({
+  refreshAttempt: vi.fn(async () => ({ ok: false, error: { code: 'network' } })),
+  startRoomSection: vi.fn(),
+  submitRoomAttempt: vi.fn(),
+}));
+vi.mock('../room/rooms', () => rooms);
 
 let host: HTMLDivElement;
 let root: Root;
@@ -140,5 +150,81 @@ describe('sitting screen for practice', () => {
     show({});
     act(() => button(en.sitting.leave)?.click());
     expect(routeStore.get()).toEqual({ screen: 'home' });
+  });
+});
+
+describe('sitting screen for a room', () => {
+  const sections = (...states: AttemptSection['state'][]): AttemptSection[] =>
+    (['listening', 'reading', 'writing'] as const).map((section, i) => ({
+      section,
+      state: states[i] ?? 'not_started',
+      minutes: section === 'listening' ? 30 : 60,
+      review_minutes: section === 'listening' ? 2 : 0,
+      answered: section === 'reading' ? 12 : section === 'writing' ? 2 : 0,
+    }));
+
+  function showRoom(attempt: RoomAttempt): void {
+    libraryStore.set({ practice: [], rooms: [roomRecord({ attempt })] });
+    routeStore.set({ screen: 'sitting', kind: 'room', id: attempt.id });
+    act(() => root.render(<Sitting />));
+  }
+
+  test('the ticket follows the centre: code, minutes with review, answered counts', () => {
+    showRoom(roomAttempt({ sections: sections('submitted', 'in_progress', 'in_progress') }));
+    expect(text()).toContain('Mock Room · KL-4827');
+    expect(text()).toContain('Timur Rashidov');
+    expect(stepLines()).toEqual(['Handed in', 'In progress · 12 answered', 'In progress']);
+    expect(text()).toContain(en.sitting.rules);
+    expect(button('Continue Reading')).toBeDefined();
+    // A room offers the whole hand-in at once and no way back home.
+    expect(button('Hand in the whole test')).toBeDefined();
+    expect(button(en.sitting.leave)).toBeUndefined();
+    expect(rooms.refreshAttempt).toHaveBeenCalledWith('att-4827-001');
+  });
+
+  test('Listening before it starts reads 32 min', () => {
+    showRoom(roomAttempt({ sections: sections() }));
+    expect(stepLines()[0]).toBe('32 min');
+    expect(text()).toContain(en.sitting.soundTitle);
+  });
+
+  test('a refused start shows the centre’s reason and gives the button back', async () => {
+    rooms.startRoomSection.mockResolvedValueOnce({
+      ok: false,
+      error: { code: 'section_order', message: '', status: 409 },
+    });
+    showRoom(roomAttempt({ sections: sections('submitted', 'in_progress') }));
+    await act(async () => {
+      button('Continue Reading')?.click();
+      await Promise.resolve();
+    });
+    expect(rooms.startRoomSection).toHaveBeenCalledWith('att-4827-001', 'reading');
+    expect(host.querySelector('[role="alert"]')?.textContent).toBe('Finish the sections in order.');
+    expect(button('Continue Reading')?.disabled).toBe(false);
+  });
+
+  test('a refused whole hand-in shows why; an accepted one leads to the results', async () => {
+    rooms.submitRoomAttempt.mockResolvedValueOnce({
+      ok: false,
+      error: { code: 'network', message: '', status: 0 },
+    });
+    showRoom(roomAttempt({ sections: sections('in_progress') }));
+    act(() => button('Hand in the whole test')?.click());
+    await act(async () => {
+      [...host.querySelectorAll('[role="dialog"] button')]
+        .find((b) => b.textContent === 'Hand in the whole test')
+        ?.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+      await Promise.resolve();
+    });
+    expect(host.querySelector('[role="alert"]')?.textContent).toBe(en.errors.network);
+    act(() => upsertRoomAttempt('https://centre.example/', roomAttempt({ status: 'submitted' })));
+    expect(routeStore.get()).toEqual({ screen: 'results', kind: 'room', id: 'att-4827-001' });
+  });
+
+  test('without the record yet only a spinner shows', () => {
+    routeStore.set({ screen: 'sitting', kind: 'room', id: 'unknown' });
+    act(() => root.render(<Sitting />));
+    expect(host.querySelector('.spinner')).not.toBeNull();
+    expect(host.querySelector('.sitting-ticket')).toBeNull();
   });
 });

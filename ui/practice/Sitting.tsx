@@ -19,6 +19,11 @@ import { useStore, useStoreSelect } from '../state/useStore';
 import { WindowButtons } from '../widgets/WindowButtons';
 import { handInPracticeTest, startPracticeSection } from './practice';
 import { practiceSittingRows, type SittingRow } from './rules';
+import type { CentreError } from '../centre/client';
+import { errorMessage } from '../centre/errors';
+import type { RoomRecord } from '../library/types';
+import { refreshAttempt, startRoomSection, submitRoomAttempt } from '../room/rooms';
+import { roomAttemptFinished, roomSittingRows } from '../room/rules';
 import { SectionGlyph, sectionClass } from '../widgets/SectionGlyph';
 import './sitting.css';
 
@@ -31,11 +36,47 @@ function usePracticeAttempt(id: string): PracticeAttempt | undefined {
   );
 }
 
+function useRoomRecord(id: string): RoomRecord | undefined {
+  return useStoreSelect(libraryStore, (library) =>
+    library.rooms.find((record) => record.attemptId === id),
+  );
+}
+
 export default function Sitting() {
   const route = useStore(routeStore);
   if (route.screen !== 'sitting') return null;
-  // Room attempts come with the rooms work; until then only practice attempts are sat here.
-  return <PracticeSitting key={route.id} id={route.id} />;
+  return route.kind === 'room' ? (
+    <RoomSitting key={route.id} id={route.id} />
+  ) : (
+    <PracticeSitting key={route.id} id={route.id} />
+  );
+}
+
+/** What starting a section or handing the whole test in answered: nothing, or why it failed. */
+type Outcome = CentreError | 'start' | 'handIn' | null;
+
+interface SittingViewProps {
+  readonly kind: 'practice' | 'room';
+  readonly small: string;
+  readonly title: string;
+  readonly candidate: string;
+  readonly rows: readonly SittingRow[];
+  readonly finished: boolean;
+  readonly rules: string;
+  readonly handInAllAlways: boolean;
+  start(section: SectionKey): Promise<Outcome>;
+  handInAll(): Promise<Outcome>;
+}
+
+function SittingLoading({ kind }: { kind: 'practice' | 'room' }) {
+  return (
+    <div className="whole-window sitting">
+      <SittingTopBar kind={kind} />
+      <div className="screen-loading">
+        <span className="spinner" />
+      </div>
+    </div>
+  );
 }
 
 function PracticeSitting({ id }: { id: string }) {
@@ -47,37 +88,95 @@ function PracticeSitting({ id }: { id: string }) {
     if (finished) navigate({ screen: 'results', kind: 'practice', id });
   }, [finished, id]);
 
-  if (!attempt) {
-    return (
-      <div className="whole-window sitting">
-        <SittingTopBar />
-        <div className="screen-loading">
-          <span className="spinner" />
-        </div>
-      </div>
-    );
-  }
+  if (!attempt) return <SittingLoading kind="practice" />;
   const entry = practiceTest(attempt.testId);
-  const rows = practiceSittingRows(attempt, entry?.outline ?? {});
+  return (
+    <SittingView
+      kind="practice"
+      small={`${m.practice.eyebrow} · ${attempt.conditions === 'exam' ? m.practice.exam : m.practice.relaxed}`}
+      title={attempt.testTitle}
+      candidate={attempt.candidate}
+      rows={practiceSittingRows(attempt, entry?.outline ?? {})}
+      finished={finished}
+      rules={m.sitting.rulesPractice}
+      handInAllAlways={false}
+      start={async (section) => {
+        try {
+          await startPracticeSection(id, section);
+          return null;
+        } catch {
+          return 'start';
+        }
+      }}
+      handInAll={async () => {
+        try {
+          await handInPracticeTest(id);
+          return null;
+        } catch {
+          return 'handIn';
+        }
+      }}
+    />
+  );
+}
+
+function RoomSitting({ id }: { id: string }) {
+  const { m } = useMessages();
+  const record = useRoomRecord(id);
+  const finished = roomAttemptFinished(record?.attempt);
+
+  useEffect(() => {
+    // The centre's copy may have moved on (a section closed at its deadline, results released).
+    void refreshAttempt(id);
+  }, [id]);
+
+  useEffect(() => {
+    if (finished) navigate({ screen: 'results', kind: 'room', id });
+  }, [finished, id]);
+
+  if (!record) return <SittingLoading kind="room" />;
+  const attempt = record.attempt;
+  return (
+    <SittingView
+      kind="room"
+      small={`${m.room.eyebrow} · ${attempt.room?.code ?? record.code}`}
+      title={attempt.room?.test?.title ?? ''}
+      candidate={attempt.candidate_name ?? ''}
+      rows={roomSittingRows(attempt)}
+      finished={finished}
+      rules={m.sitting.rules}
+      handInAllAlways
+      start={async (section) => {
+        const result = await startRoomSection(id, section);
+        return result.ok ? null : result.error;
+      }}
+      handInAll={async () => {
+        const result = await submitRoomAttempt(id);
+        return result.ok ? null : result.error;
+      }}
+    />
+  );
+}
+
+function SittingView(props: SittingViewProps) {
+  const { kind, small, title, candidate, rows, finished } = props;
+  const { m } = useMessages();
   const nextIndex = rows.findIndex((row) => row.state !== 'submitted');
   const next = nextIndex >= 0 ? rows[nextIndex] : undefined;
 
   return (
     <div className="whole-window sitting">
-      <SittingTopBar />
+      <SittingTopBar kind={kind} />
       <main className="sitting-body">
         <section className="sitting-ticket" aria-labelledby="sitting-title">
-          <div className="sitting-small">
-            {m.practice.eyebrow} ·{' '}
-            {attempt.conditions === 'exam' ? m.practice.exam : m.practice.relaxed}
-          </div>
+          <div className="sitting-small">{small}</div>
           <h1 id="sitting-title" className="display-title sitting-title">
-            {attempt.testTitle}
+            {title}
           </h1>
-          {attempt.candidate ? (
+          {candidate ? (
             <div className="sitting-candidate">
               <Icon name="checkCircle" size={16} />
-              <span>{attempt.candidate}</span>
+              <span>{candidate}</span>
             </div>
           ) : null}
           <ol className="sitting-steps">
@@ -98,11 +197,14 @@ function PracticeSitting({ id }: { id: string }) {
         <section className="sitting-panel" aria-live="polite">
           {next && !finished ? (
             <NextSection
-              attempt={attempt}
+              key={next.section}
+              view={props}
               row={next}
               position={nextIndex + 1}
               total={rows.length}
-              anyHandedIn={rows.some((row) => row.state === 'submitted')}
+              offerHandInAll={
+                props.handInAllAlways || rows.some((row) => row.state === 'submitted')
+              }
             />
           ) : (
             <div className="sitting-done">
@@ -135,17 +237,19 @@ function PreparingNotice() {
   );
 }
 
-function SittingTopBar() {
+function SittingTopBar({ kind }: { kind: 'practice' | 'room' }) {
   const { m } = useMessages();
   return (
     <header className="top-bar sitting-top" data-drag-region>
       <span className="sitting-mark">
         <BrandSymbol size={24} />
       </span>
-      <button type="button" className="sitting-back" onClick={() => navigate({ screen: 'home' })}>
-        <Icon name="home" size={16} />
-        <span>{m.sitting.leave}</span>
-      </button>
+      {kind === 'practice' ? (
+        <button type="button" className="sitting-back" onClick={() => navigate({ screen: 'home' })}>
+          <Icon name="home" size={16} />
+          <span>{m.sitting.leave}</span>
+        </button>
+      ) : null}
       <div className="top-bar-stretch" data-drag-region />
       {hostPresent() ? <WindowButtons /> : null}
     </header>
@@ -183,17 +287,23 @@ function Step({ row, position, next }: { row: SittingRow; position: number; next
 }
 
 interface NextSectionProps {
-  readonly attempt: PracticeAttempt;
+  readonly view: SittingViewProps;
   readonly row: SittingRow;
   readonly position: number;
   readonly total: number;
-  readonly anyHandedIn: boolean;
+  readonly offerHandInAll: boolean;
 }
 
-function NextSection({ attempt, row, position, total, anyHandedIn }: NextSectionProps) {
+function failureText(m: ReturnType<typeof useMessages>['m'], failure: Outcome): string {
+  if (failure === 'start') return m.sitting.startFailed;
+  if (failure === 'handIn') return m.exam.handInFailed;
+  return errorMessage(m, failure);
+}
+
+function NextSection({ view, row, position, total, offerHandInAll }: NextSectionProps) {
   const { m, fmt, plural } = useMessages();
   const [starting, setStarting] = useState(false);
-  const [failure, setFailure] = useState<'start' | 'handIn' | null>(null);
+  const [failure, setFailure] = useState<Outcome>(null);
   const [heard, setHeard] = useState(false);
   const [confirming, setConfirming] = useState(false);
   const mounted = useRef(true);
@@ -215,21 +325,19 @@ function NextSection({ attempt, row, position, total, anyHandedIn }: NextSection
   const start = async (): Promise<void> => {
     setStarting(true);
     setFailure(null);
-    try {
-      await startPracticeSection(attempt.id, section);
-    } catch {
-      if (mounted.current) setFailure('start');
-    } finally {
-      // On success the exam screen has replaced this one; otherwise the button comes back.
-      if (mounted.current) setStarting(false);
+    const outcome = await view.start(section);
+    // On success the exam screen has replaced this one; otherwise the button comes back.
+    if (mounted.current) {
+      setFailure(outcome);
+      setStarting(false);
     }
   };
 
   const handInAll = (): void => {
     setConfirming(false);
     setFailure(null);
-    handInPracticeTest(attempt.id).catch(() => {
-      if (mounted.current) setFailure('handIn');
+    void view.handInAll().then((outcome) => {
+      if (mounted.current) setFailure(outcome);
     });
   };
 
@@ -248,14 +356,14 @@ function NextSection({ attempt, row, position, total, anyHandedIn }: NextSection
         ))}
       </ul>
       <p className="sitting-rules">
-        <Icon name="info" size={16} />
-        <span>{m.sitting.rulesPractice}</span>
+        <Icon name={view.kind === 'room' ? 'clock' : 'info'} size={16} />
+        <span>{view.rules}</span>
       </p>
       {soundCheck ? <SoundCheck heard={heard} onHeardChange={setHeard} /> : null}
       {failure ? (
         <p className="sitting-failed" role="alert">
           <Icon name="alertCircle" size={16} />
-          <span>{failure === 'start' ? m.sitting.startFailed : m.exam.handInFailed}</span>
+          <span>{failureText(m, failure)}</span>
         </p>
       ) : null}
       <div className="sitting-actions">
@@ -271,7 +379,7 @@ function NextSection({ attempt, row, position, total, anyHandedIn }: NextSection
             section: name,
           })}
         </button>
-        {anyHandedIn ? (
+        {offerHandInAll ? (
           <button type="button" className="button" onClick={() => setConfirming(true)}>
             {m.sitting.handInAll}
           </button>
