@@ -29,7 +29,29 @@ import { SectionTab } from './SectionTab';
 import { InProgress, Waiting } from './StateCards';
 import { WritingTab } from './WritingTab';
 import { loadReportBuilder, makeScoreReport, type ContentAccessor } from './scoreReport';
+import { refreshAttempt } from '../room/rooms';
 import './results.css';
+
+/** While a room's results are not all in, the centre is asked again this often. */
+export const ROOM_REFRESH_MS = 6000;
+
+/**
+ * A room attempt is refreshed from the centre once on opening, then every 6 seconds while its
+ * results are waiting for release or its Writing is still being assessed. Failures are silent:
+ * the next refresh tries again.
+ */
+function useRoomRefresh(kind: AttemptKind, id: string, state: string | null): void {
+  const room = kind === 'room' && id !== '';
+  useEffect(() => {
+    if (room) void refreshAttempt(id);
+  }, [room, id]);
+  const waiting = room && (state === 'waiting' || state === 'partial');
+  useEffect(() => {
+    if (!waiting) return;
+    const timer = setInterval(() => void refreshAttempt(id), ROOM_REFRESH_MS);
+    return () => clearInterval(timer);
+  }, [waiting, id]);
+}
 
 type Tab = 'overview' | SectionKey;
 
@@ -88,6 +110,7 @@ export default function ResultsScreen() {
           : roomSummary(found.record),
     [found],
   );
+  useRoomRefresh(kind, id, summary?.state ?? null);
   const practice = found?.kind === 'practice' ? found.record : null;
   const sections: readonly SectionKey[] = Array.isArray(practice?.sections)
     ? practice.sections
@@ -114,7 +137,7 @@ export default function ResultsScreen() {
       {summary.state === 'in_progress' ? (
         <InProgress summary={summary} />
       ) : summary.state === 'waiting' ? (
-        <Waiting summary={summary} />
+        <Waiting summary={summary} onCheck={() => refreshAttempt(id)} />
       ) : (
         <>
           <Hero summary={summary} />

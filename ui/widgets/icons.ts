@@ -101,6 +101,7 @@ export const icons = {
   replay: RotateCcw,
   restore: Copy,
   saving: RefreshCw,
+  refresh: RefreshCw,
   settings: Settings,
   show: Eye,
   sparkle: Sparkles,
