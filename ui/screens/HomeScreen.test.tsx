@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act } from 'react';
 import type { Root } from 'react-dom/client';
-import { installDomRoot } from '../widgets/testing/domRoot';
+import { installDomRoot, pressKey } from '../widgets/testing/domRoot';
 import { beforeEach, describe, expect, test } from 'vitest';
 import { practice, score } from '../library/fixtures';
 import { libraryStore } from '../library/store';
@@ -136,25 +136,43 @@ describe('Home', () => {
     ).toEqual(['7.0', '6.5', '\u2026']);
   });
 
+  const cells = () => [...host.querySelectorAll<HTMLInputElement>('.home-join .room-entry-cell')];
+  const typeInto = (input: HTMLInputElement | undefined, content: string) => {
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')?.set;
+    act(() => {
+      setter?.call(input, content);
+      input?.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+  };
+
   test.each([
     ['482', true, null],
-    ['KL-4827', false, 'KL-4827'],
+    ['4827', false, 'KL-4827'],
     ['48a27', false, 'KL-4827'],
   ])('typing %j into the room code: disabled %s, goes to %s', (typed, disabled, code) => {
     show({ practice: [], rooms: [] });
-    const input = host.querySelector<HTMLInputElement>('.room-code-input');
-    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')?.set;
-    act(() => {
-      setter?.call(input, typed);
-      input?.dispatchEvent(new Event('input', { bubbles: true }));
-    });
+    // Each key lands in the focused cell, as in the window.
+    for (const key of typed) {
+      const focused = cells().indexOf(document.activeElement as HTMLInputElement);
+      typeInto(cells()[Math.max(focused, 0)], key);
+    }
     const submit = host.querySelector<HTMLButtonElement>('.home-join button[type="submit"]');
     expect(submit?.disabled).toBe(disabled);
-    act(() =>
-      host
-        .querySelector('.home-join')
-        ?.dispatchEvent(new Event('submit', { bubbles: true, cancelable: true })),
-    );
+    act(() => submit?.click());
     expect(routeStore.get()).toEqual(code ? { screen: 'room', code } : { screen: 'home' });
+  });
+
+  test('the join card’s entry is the paper one; Enter in a cell finds the room', () => {
+    show({ practice: [], rooms: [] });
+    expect(host.querySelector('.home-join [role="group"]')?.className).toContain('tone-paper');
+    const event = new Event('paste', { bubbles: true, cancelable: true });
+    Object.defineProperty(event, 'clipboardData', { value: { getData: () => 'KL-4827' } });
+    act(() => {
+      cells()[0]?.dispatchEvent(event);
+    });
+    const last = cells()[3];
+    if (!last) throw new Error('the entry has no fourth cell');
+    pressKey(last, { key: 'Enter' });
+    expect(routeStore.get()).toEqual({ screen: 'room', code: 'KL-4827' });
   });
 });

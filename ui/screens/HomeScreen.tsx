@@ -14,6 +14,7 @@ import { chartPoints } from '../results/chart/chart';
 import { ProgressChart } from '../results/chart/ProgressChart';
 import { BrandSymbol } from '../widgets/Brand';
 import { Icon } from '../widgets/Icon';
+import { RoomCodeEntry } from '../widgets/RoomCodeEntry';
 import type { IconName } from '../widgets/icons';
 import { navigate } from '../state/route';
 import { useStore } from '../state/useStore';
@@ -21,7 +22,6 @@ import {
   finishedSummaries,
   firstWord,
   greetingKey,
-  roomCodeDigits,
   unfinishedAttempts,
   type Unfinished,
 } from './home';
@@ -97,9 +97,12 @@ function UnfinishedBlock({ unfinished }: { unfinished: Unfinished }) {
 function JoinCard() {
   const { m } = useMessages();
   const [digits, setDigits] = useState('');
+  const find = () => {
+    if (digits.length === 4) navigate({ screen: 'room', code: `KL-${digits}` });
+  };
   const submit = (event: FormEvent) => {
     event.preventDefault();
-    if (digits.length === 4) navigate({ screen: 'room', code: `KL-${digits}` });
+    find();
   };
   return (
     <section className="card card-accent">
@@ -112,20 +115,7 @@ function JoinCard() {
         ))}
       </ol>
       <form className="home-join" onSubmit={submit}>
-        <label className="room-code">
-          <span className="room-code-prefix" aria-hidden="true">
-            KL-
-          </span>
-          <input
-            className="room-code-input"
-            inputMode="numeric"
-            autoComplete="off"
-            aria-label={m.room.codeLabel}
-            placeholder="0000"
-            value={digits}
-            onChange={(event) => setDigits(roomCodeDigits(event.target.value))}
-          />
-        </label>
+        <RoomCodeEntry value={digits} onChange={setDigits} onSubmit={find} />
         <button type="submit" className="button primary" disabled={digits.length !== 4}>
           <Icon name="door" />
           {m.home.joinAction}

@@ -2,13 +2,7 @@ import { describe, expect, test } from 'vitest';
 import type { AttemptSection } from '../centre/attempt';
 import { practice, roomAttempt, roomRecord, results, score } from '../library/fixtures';
 import type { Library, PracticeAttempt, RoomRecord } from '../library/types';
-import {
-  finishedSummaries,
-  firstWord,
-  greetingKey,
-  roomCodeDigits,
-  unfinishedAttempts,
-} from './home';
+import { finishedSummaries, firstWord, greetingKey, unfinishedAttempts } from './home';
 
 describe('greetingKey', () => {
   test.each([
@@ -43,19 +37,6 @@ describe('firstWord', () => {
     ['   ', ''],
   ])('%j is greeted as %j', (name, word) => {
     expect(firstWord(name)).toBe(word);
-  });
-});
-
-describe('roomCodeDigits', () => {
-  test.each([
-    ['4827', '4827'],
-    ['KL-4827', '4827'],
-    ['48 27', '4827'],
-    ['482719', '4827'],
-    ['abc', ''],
-    ['٤٨٢٧', ''],
-  ])('%j keeps %j', (typed, digits) => {
-    expect(roomCodeDigits(typed)).toBe(digits);
   });
 });
 

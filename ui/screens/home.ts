@@ -17,11 +17,6 @@ export function firstWord(name: string): string {
   return name.trim().split(/\s+/u)[0] ?? '';
 }
 
-/** Keeps the digits of what was typed or pasted, four at most. */
-export function roomCodeDigits(typed: string): string {
-  return typed.replace(/\D/gu, '').slice(0, 4);
-}
-
 /**
  * The first section of the room's order that the centre has not recorded as handed in. Room
  * records are the centre's JSON as received, so every part is read as possibly missing.
