@@ -29,6 +29,8 @@ const PURE_MODULES = [
   'results/writingReport.ts',
   'screens/history.ts',
   'room/rules.ts',
+  'widgets/roomCode.ts',
+  'screens/room.ts',
 ];
 
 export default tseslint.config(

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { fmt, formatters } from './format';
+import { fmt, formatters, roomTime } from './format';
 import type { Language } from './preferences';
 
 const NBSP = '\u00a0';
@@ -94,5 +94,22 @@ describe('date', () => {
     [11, 'dekabr'],
   ])('Uzbek month %d is %s', (month, name) => {
     expect(formatters('uz').date(new Date(2025, month, 1).getTime())).toBe(`1-${name} 2025`);
+  });
+});
+
+describe('roomTime', () => {
+  // Local times, as the interface makes them.
+  const now = new Date(2025, 2, 5, 14, 20).getTime();
+  test.each([
+    ['uz', new Date(2025, 2, 5, 9, 30), '09:30'],
+    ['ru', new Date(2025, 2, 5, 0, 0), '00:00'],
+    ['en', new Date(2025, 2, 5, 23, 59), '23:59'],
+    ['uz', new Date(2025, 2, 6, 9, 30), '6.03, 09:30'],
+    ['uz', new Date(2025, 10, 25, 18, 5), '25.11, 18:05'],
+    ['ru', new Date(2025, 2, 4, 9, 30), '4 мар., 09:30'],
+    ['en', new Date(2025, 2, 6, 9, 30), '6 Mar, 09:30'],
+    ['en', new Date(2026, 2, 5, 9, 30), '5 Mar, 09:30'],
+  ] as const)('%s %s gives %j', (lang: Language, time, expected) => {
+    expect(roomTime(time.getTime(), now, lang)).toBe(expected);
   });
 });

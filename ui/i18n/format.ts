@@ -48,6 +48,33 @@ function uzbekDate(time: number, withTime: boolean): string {
   return withTime ? `${day}, ${two(d.getHours())}:${two(d.getMinutes())}` : day;
 }
 
+const shortDates = new Map<Language, Intl.DateTimeFormat>();
+
+function shortDate(lang: Language, d: Date): string {
+  if (lang === 'uz') return `${d.getDate()}.${two(d.getMonth() + 1)}`;
+  let format = shortDates.get(lang);
+  if (!format) {
+    format = new Intl.DateTimeFormat(LOCALE_TAGS[lang], { day: 'numeric', month: 'short' });
+    shortDates.set(lang, format);
+  }
+  return format.format(d);
+}
+
+/**
+ * A room's opening or closing time: the hour and minute for a time of today (the local calendar
+ * day of `now`), with the short date before them for any other day.
+ */
+export function roomTime(time: number, now: number, lang: Language): string {
+  const d = new Date(time);
+  const today = new Date(now);
+  const clock = `${two(d.getHours())}:${two(d.getMinutes())}`;
+  const sameDay =
+    d.getFullYear() === today.getFullYear() &&
+    d.getMonth() === today.getMonth() &&
+    d.getDate() === today.getDate();
+  return sameDay ? clock : `${shortDate(lang, d)}, ${clock}`;
+}
+
 const cache = new Map<Language, Formatters>();
 
 export function formatters(lang: Language): Formatters {
