@@ -21,7 +21,7 @@ function once(load: Loader): Loader {
 
 const loaders: Readonly<Record<Exclude<ScreenName, 'home'>, Loader>> = {
   practice: once(() => import('../practice/PracticeScreen')),
-  room: once(() => import('../screens/placeholders/Room')),
+  room: once(() => import('../screens/Room')),
   sitting: once(() => import('../practice/Sitting')),
   exam: once(() => import('../exam/ExamScreen')),
   results: once(() => import('../results/ResultsScreen')),
