@@ -103,11 +103,31 @@ describe('a first visit', () => {
 
   test('the room code takes four digits before the button works', async () => {
     const find = page.locator('.home-join button[type="submit"]');
-    await page.locator('.room-code-input').fill('48a2');
+    const cells = page.locator('.home-join .room-entry-cell');
+    await cells.first().click();
+    await page.keyboard.type('48a2');
+    expect(await cells.evaluateAll((all) => all.map((c) => (c as HTMLInputElement).value))).toEqual(
+      ['4', '8', '2', ''],
+    );
     expect(await find.isDisabled()).toBe(true);
-    await page.locator('.room-code-input').fill('482719');
-    await expect(page.locator('.room-code-input').inputValue()).resolves.toBe('4827');
+    // Pasted with the prefix and more digits: the first four fill the cells.
+    await cells.nth(1).evaluate((cell) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', 'KL-482719');
+      cell.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+    });
+    await expect
+      .poll(() => cells.evaluateAll((all) => all.map((c) => (c as HTMLInputElement).value)))
+      .toEqual(['4', '8', '2', '7']);
     expect(await find.isDisabled()).toBe(false);
+    await page.keyboard.press('Enter');
+    await page
+      .getByText('Enter your room code')
+      .or(page.getByText('Looking for the room…'))
+      .first()
+      .waitFor();
+    await page.locator('.nav-item', { hasText: 'Home' }).click();
+    await page.locator('.home-join').waitFor();
   });
 
   test('the practice screen totals the chosen sections and starts the full test', async () => {

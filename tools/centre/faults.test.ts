@@ -51,6 +51,16 @@ describe('faults', () => {
     expect((await list()).status).toBe(200);
   });
 
+  test('a browser preflight passes by; the fault meets the call that follows it', async () => {
+    await centre.admin('POST', 'faults', { kind: 'status', status: 503 });
+    const preflight = await request(centre.running.port, 'OPTIONS', ATTEMPTS, {
+      headers: { Origin: 'http://127.0.0.1:5173', 'Access-Control-Request-Method': 'GET' },
+    });
+    expect(preflight.status).toBe(204);
+    expect((await list()).status).toBe(503);
+    expect((await list()).status).toBe(200);
+  });
+
   test.each([
     ['drop', 'ECONNRESET'],
     ['refuse', 'ECONNRESET'],

@@ -104,7 +104,9 @@ export async function startCentre(options: CentreOptions): Promise<RunningCentre
 
     // A connection kept alive from before the centre went offline is cut like a new one.
     if (faults.offline()) return void req.socket.destroy();
-    const fault = faults.take(path);
+    // A browser's preflight is answered as such: the per-request faults are meant for the call
+    // itself, whose answer the application reads.
+    const fault = method === 'OPTIONS' ? null : faults.take(path);
     if (fault?.kind === 'refuse') return void req.socket.destroy();
     if (fault?.kind === 'drop') {
       await readBody(req).catch(() => undefined);

@@ -1,0 +1,185 @@
+// Rooms without a connection, in the browser preview against the reference centre: a minute cut
+// off in the middle of Reading, and a section whose deadline passes while the centre cannot be
+// reached, on a centre whose clock runs ahead of this computer's.
+import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import type { RoomRecord, SectionWork } from '../../ui/library/types';
+import { startCentre, type RunningCentre } from '../centre';
+import { attemptIdIn, createRoom, expectStoredByCentre, newCandidate } from '../rooms';
+import { openPreview, type Preview } from './browser';
+import { loadEnglish } from './exam';
+import { connectCentre, goTo } from './helpers';
+
+const url = inject('previewUrl');
+let preview: Preview;
+let centre: RunningCentre;
+
+beforeAll(async () => {
+  [preview, centre] = await Promise.all([openPreview(), startCentre()]);
+});
+afterAll(async () => {
+  await Promise.all([preview?.close(), centre?.stop()]);
+});
+
+/** The Reading questions answered by typing (the others are choices). */
+const TEXT_FIELDS = [1, 2, 3, 4, 5, 6, 7, 37, 38, 39];
+
+const button = (page: Page, name: string) => page.getByRole('button', { name, exact: true });
+const field = (page: Page, n: number) =>
+  page.getByRole('textbox', { name: String(n), exact: true });
+const indicator = (page: Page) =>
+  page.locator('.save-indicator').evaluate((el) => el.className.replace('save-indicator ', ''));
+
+async function workOf(page: Page, id: string): Promise<SectionWork | undefined> {
+  return page.evaluate(
+    (attemptId) =>
+      (
+        JSON.parse(localStorage.getItem('ielts.library.v1') ?? '{"rooms":[]}') as {
+          rooms: RoomRecord[];
+        }
+      ).rooms.find((r) => r.attemptId === attemptId)?.work.reading,
+    id,
+  );
+}
+
+async function confirmed(page: Page, id: string, typed: Record<string, string>, timeout = 60_000) {
+  await expect
+    .poll(
+      async () => {
+        const work = await workOf(page, id);
+        const all = Object.entries(typed).every(([n, text]) => work?.answers[n] === text);
+        return all && work?.seq !== undefined && work.savedSeq === work.seq;
+      },
+      { timeout, interval: 100 },
+    )
+    .toBe(true);
+  return (await workOf(page, id))!;
+}
+
+async function readingOpen(code: string, name: string, minutes = 60) {
+  await createRoom(centre, {
+    code,
+    sections: [
+      { section: 'reading', minutes, review_minutes: 0 },
+      { section: 'writing', minutes: 60, review_minutes: 0 },
+    ],
+  });
+  const candidate = await newCandidate(centre, name);
+  const page = await preview.newPage();
+  await loadEnglish(page, url);
+  await connectCentre(page, candidate.link);
+  await goTo(page, { screen: 'room', code });
+  await button(page, 'Join the room').click();
+  await page.waitForSelector('.sitting-next');
+  const id = await attemptIdIn(centre, code);
+  await button(page, 'Start Reading').click();
+  await page.waitForSelector('.exam[data-section="reading"]');
+  return { page, id, opened: Date.now() };
+}
+
+/** Ten answers, one every half second. */
+async function burst(page: Page, word: string): Promise<Record<string, string>> {
+  const typed: Record<string, string> = {};
+  for (const n of TEXT_FIELDS) {
+    typed[String(n)] = `${word}${n}`;
+    await field(page, n).fill(typed[String(n)]!);
+    await page.waitForTimeout(500);
+  }
+  return typed;
+}
+
+describe('a room section without a connection', () => {
+  test(
+    'a minute cut off while ten answers are typed: kept, shown offline, all uploaded on return',
+    { timeout: 240_000 },
+    async () => {
+      const { page, id } = await readingOpen('KL-6201', 'Sardor Nazarov');
+      const puts: { at: number; status: number }[] = [];
+      page.on('response', (response) => {
+        if (response.request().method() === 'PUT' && response.url().includes('/answers/')) {
+          puts.push({ at: Date.now(), status: response.status() });
+        }
+      });
+
+      // Online, ten answers in five seconds travel folded.
+      const online = await burst(page, 'first');
+      await confirmed(page, id, online);
+      const foldedUploads = puts.length;
+      expect(foldedUploads).toBeLessThanOrEqual(2);
+      expect(await indicator(page)).toBe('state-saved');
+
+      // The centre is cut off for 60 s while ten more answers are typed.
+      await centre.admin('POST', '/admin/faults', { kind: 'offline', ms: 60_000 });
+      const back = Date.now() + 60_000;
+      const offline = await burst(page, 'second');
+      await expect.poll(() => indicator(page), { timeout: 10_000 }).toBe('state-offline');
+      expect(await page.locator('.save-indicator').innerText()).toBe(
+        'No connection — your answers are kept on this computer',
+      );
+      const kept = await workOf(page, id);
+      for (const [n, text] of Object.entries(offline)) expect(kept?.answers[n]).toBe(text);
+
+      const work = await confirmed(page, id, offline, 90_000);
+      const firstAccepted = puts.find((p) => p.at >= back && p.status === 200);
+      expect(firstAccepted).toBeDefined();
+      const recovery = firstAccepted!.at - back;
+      // The back-off's longest wait is 24 s; one request more on top.
+      expect(recovery).toBeLessThanOrEqual(24_000 + 5_000);
+      await expect.poll(() => indicator(page)).toBe('state-saved');
+      await expectStoredByCentre(centre, id, 'reading', work, offline);
+      console.info(
+        `rooms: ${foldedUploads} upload(s) for 10 answers in 5 s; ` +
+          `first accepted upload ${recovery} ms after the centre came back`,
+      );
+      await page.close();
+    },
+  );
+
+  test(
+    'a deadline that passes while offline: the local clock follows the centre’s and the section closes',
+    { timeout: 240_000 },
+    async () => {
+      // The centre's clock runs 90 s ahead of this computer's.
+      await centre.admin('POST', '/admin/clock', { advance_seconds: 90 });
+      const { page, id, opened } = await readingOpen('KL-6202', 'Gulnoza Rahimova', 1);
+      const sent = { '1': 'storm', '2': 'shepherd', '3': 'lead' };
+      for (const [n, text] of Object.entries(sent)) await field(page, Number(n)).fill(text);
+      const online = await confirmed(page, id, sent);
+
+      // Cut off before the deadline; what is typed now stays on this computer.
+      await centre.admin('POST', '/admin/faults', { kind: 'offline', ms: 70_000 });
+      await field(page, 4).fill('valley');
+      await expect.poll(() => indicator(page), { timeout: 10_000 }).toBe('state-offline');
+
+      // Time is up a minute after the start by this computer's clock, not the centre's.
+      await page
+        .getByText('Time is up. Your answers are being handed in.')
+        .waitFor({ timeout: 75_000 });
+      const timeUp = Date.now() - opened;
+      expect(timeUp).toBeGreaterThan(55_000);
+      expect(timeUp).toBeLessThan(68_000);
+
+      // The hand-in cannot reach the centre: the exam ends and the sitting screen shows.
+      await page.waitForSelector('.sitting-next', { timeout: 60_000 });
+      await centre.admin('DELETE', '/admin/faults');
+      // The centre closed the section at its deadline; continuing finds it handed in.
+      const next = page.locator('.sitting-next-title');
+      if ((await next.innerText()).includes('Reading')) {
+        await button(page, 'Continue Reading').click();
+      }
+      await expect.poll(() => next.innerText(), { timeout: 30_000 }).toContain('Writing');
+      expect(await page.locator('.sitting-step-line').first().innerText()).toContain('Handed in');
+
+      const stored = await centre.storedAttempt(id);
+      const reading = stored.sections.find((s) => s.section === 'reading')!;
+      expect(reading.state).toBe('submitted');
+      expect(reading.answers).toEqual(online.answers);
+      expect(reading.seq).toBe(online.seq);
+      // The answer typed without a connection stays in the library.
+      const local = await workOf(page, id);
+      expect(local?.answers['4']).toBe('valley');
+      expect(local!.seq!).toBeGreaterThan(reading.seq!);
+      await page.close();
+    },
+  );
+});
