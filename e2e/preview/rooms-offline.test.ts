@@ -21,8 +21,8 @@ afterAll(async () => {
   await Promise.all([preview?.close(), centre?.stop()]);
 });
 
-/** The Reading questions answered by typing (the others are choices). */
-const TEXT_FIELDS = [1, 2, 3, 4, 5, 6, 7, 37, 38, 39];
+/** Ten answers into the first passage's typed questions (1 to 7), the first three twice. */
+const TEXT_FIELDS = [1, 2, 3, 4, 5, 6, 7, 1, 2, 3];
 
 const button = (page: Page, name: string) => page.getByRole('button', { name, exact: true });
 const field = (page: Page, n: number) =>
@@ -80,8 +80,8 @@ async function readingOpen(code: string, name: string, minutes = 60) {
 /** Ten answers, one every half second. */
 async function burst(page: Page, word: string): Promise<Record<string, string>> {
   const typed: Record<string, string> = {};
-  for (const n of TEXT_FIELDS) {
-    typed[String(n)] = `${word}${n}`;
+  for (const [i, n] of TEXT_FIELDS.entries()) {
+    typed[String(n)] = `${word}${i}`;
     await field(page, n).fill(typed[String(n)]!);
     await page.waitForTimeout(500);
   }
