@@ -153,15 +153,16 @@ describe('unfinishedAttempts', () => {
       null,
     ],
     [
-      'sections are taken in the test order, not the centre\u2019s list order',
+      'sections are taken in the room\u2019s sitting order, as the centre lists them',
       [
         room('r1', 10, 'open', [
+          section('reading', 'submitted'),
           section('writing', 'not_started'),
           section('listening', 'not_started'),
         ]),
       ],
       'r1',
-      'listening',
+      'writing',
     ],
   ])('%s', (_, rooms, id, next) => {
     const { room: offered } = unfinishedAttempts(lib([], rooms));

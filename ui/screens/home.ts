@@ -1,9 +1,10 @@
 // The home screen's choices as pure functions of the library and the local hour: the greeting,
 // the unfinished attempts it offers, and the finished tests its latest result and chart show.
-import { SECTION_KEYS, type SectionKey } from '../package/types';
+import type { SectionKey } from '../package/types';
 import { allSummaries } from '../library/summary';
 import type { AttemptSummary, Library, PracticeAttempt, RoomRecord } from '../library/types';
 import { nextPracticeSection } from '../practice/rules';
+import { nextRoomSection } from '../room/rules';
 
 export type GreetingKey = 'morning' | 'afternoon' | 'evening';
 
@@ -15,24 +16,6 @@ export function greetingKey(hour: number): GreetingKey {
 /** The first white-space-separated word of a name; empty for a blank name. */
 export function firstWord(name: string): string {
   return name.trim().split(/\s+/u)[0] ?? '';
-}
-
-/**
- * The first section of the room's order that the centre has not recorded as handed in. Room
- * records are the centre's JSON as received, so every part is read as possibly missing.
- */
-function nextRoomSectionOf(record: RoomRecord): SectionKey | null {
-  const sections: unknown = record.attempt?.sections;
-  if (!Array.isArray(sections)) return null;
-  for (const key of SECTION_KEYS) {
-    const entry: unknown = sections.find(
-      (s: unknown) => typeof s === 'object' && s !== null && 'section' in s && s.section === key,
-    );
-    if (entry === undefined) continue;
-    const state = (entry as { state?: unknown }).state;
-    if (state !== 'submitted') return key;
-  }
-  return null;
 }
 
 export interface UnfinishedRoom {
@@ -62,7 +45,7 @@ export function unfinishedAttempts(library: Library): Unfinished {
   let room: UnfinishedRoom | null = null;
   for (const record of newestFirst(library.rooms, (r) => r.joinedAt)) {
     if (record.attempt?.status !== 'in_progress' || record.attempt.room?.state !== 'open') continue;
-    const section = nextRoomSectionOf(record);
+    const section = nextRoomSection(record.attempt);
     if (section) room = { record, section };
     break;
   }
