@@ -27,6 +27,8 @@ const PURE_MODULES = [
   'centre/link.ts',
   'practice/assessment.ts',
   'results/writingReport.ts',
+  'results/report/fonts.ts',
+  'results/report/layout.ts',
   'screens/history.ts',
   'room/rules.ts',
   'widgets/roomCode.ts',
