@@ -28,10 +28,11 @@ import {
   cross,
   LEFT,
   PageComposer,
+  registerFaces,
   RIGHT,
   tick,
 } from './composer';
-import { FONT_KEYS, type FontKey, type TextFont } from './fonts';
+import type { FontKey, TextFont } from './fonts';
 import {
   ANSWER_COLUMN_WIDTH,
   answerTable,
@@ -104,12 +105,7 @@ export async function renderReport(
       CreationDate: new Date(env.now),
     },
   });
-  const faces = {} as Record<FontKey, PDFDocument['_font']>;
-  for (const key of FONT_KEYS) {
-    doc.registerFont(key, env.fonts[key]);
-    faces[key] = doc.font(key)._font;
-  }
-  const page = new PageComposer(doc, faces);
+  const page = new PageComposer(doc, registerFaces(doc, env.fonts));
   const tag = LOCALE_TAGS[env.lang];
   const context: Context = {
     page,

@@ -2,8 +2,8 @@
 // report measures from the lower left of the page, PDFKit from the upper left; `down` is the one
 // place that converts.
 import type PDFDocument from 'pdfkit';
-import { fontRuns, type FontKey, type GlyphTest, type TextFont } from './fonts';
-import { breakLines, drawnSize, type Measure, type Segment } from './layout';
+import { FONT_KEYS, fontRuns, type FontKey, type GlyphTest, type TextFont } from './fonts';
+import { breakLines, drawnSize, type Measure, type PlacedToken, type Segment } from './layout';
 
 export const PAGE_WIDTH = 595.28;
 export const PAGE_HEIGHT = 841.89;
@@ -33,6 +33,19 @@ export const COLOURS = {
 const down = (y: number): number => PAGE_HEIGHT - y;
 
 type Faces = Readonly<Record<FontKey, PDFDocument['_font']>>;
+
+/** Registers every face's file with the document; gives the font objects that measure and draw. */
+export function registerFaces(
+  doc: PDFDocument,
+  files: Readonly<Record<FontKey, Uint8Array>>,
+): Faces {
+  const faces = {} as Record<FontKey, PDFDocument['_font']>;
+  for (const key of FONT_KEYS) {
+    doc.registerFont(key, files[key]);
+    faces[key] = doc.font(key)._font;
+  }
+  return faces;
+}
 
 export interface ParagraphOptions {
   readonly leading: number;
@@ -135,23 +148,27 @@ export class PageComposer {
     for (const line of breakLines(segments, width, this.measure)) {
       this.ensure(leading);
       const baseline = this.y - 0.78 * leading;
+      // One tint per marked run on the line: a box per word would overlap its neighbours' and
+      // stripe the run where the translucent boxes meet.
+      for (const run of markedRuns(line.tokens)) {
+        const segment = segments[run.segment]!;
+        if (segment.mark === undefined) continue;
+        const size = segment.size;
+        this.box(
+          x + run.left - 0.6,
+          baseline - 0.28 * size,
+          run.right - run.left + 1.2,
+          1.22 * size,
+          segment.mark,
+          0.16,
+        );
+      }
       for (const token of line.tokens) {
         const segment = segments[token.segment]!;
         const left = x + token.x;
-        if (segment.mark !== undefined) {
-          const size = segment.size;
-          this.box(
-            left - 0.6,
-            baseline - 0.28 * size,
-            token.width + 1.2,
-            1.22 * size,
-            segment.mark,
-            0.16,
-          );
-          if (!token.space) {
-            const under = baseline - 0.22 * size;
-            this.line(left, under, left + token.width, under, segment.mark, 0.9, 0.85);
-          }
+        if (segment.mark !== undefined && !token.space) {
+          const under = baseline - 0.22 * segment.size;
+          this.line(left, under, left + token.width, under, segment.mark, 0.9, 0.85);
         }
         if (token.space) continue;
         const raise = segment.superscript ? 0.42 * segment.size : 0;
@@ -295,6 +312,17 @@ export class PageComposer {
     draw();
     this.doc.restore();
   }
+}
+
+/** The stretches of a line's tokens that belong to one marked segment. */
+function markedRuns(tokens: readonly PlacedToken[]) {
+  const runs: { segment: number; left: number; right: number }[] = [];
+  for (const token of tokens) {
+    const last = runs[runs.length - 1];
+    if (last && last.segment === token.segment) last.right = token.x + token.width;
+    else runs.push({ segment: token.segment, left: token.x, right: token.x + token.width });
+  }
+  return runs;
 }
 
 type Point = readonly [number, number];

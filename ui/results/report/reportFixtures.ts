@@ -21,6 +21,8 @@ import type {
 import type { MarkedQuestion } from '../../scoring/marking';
 import type { ReportEnvironment } from './build';
 import { FONT_FILES, FONT_KEYS, type FontKey } from './fonts';
+import { PageComposer, registerFaces } from './composer';
+import PDFDocument from 'pdfkit';
 
 const FAMILY: Readonly<Record<FontKey, string>> = {
   serif: 'fraunces',
@@ -228,4 +230,18 @@ export function contentOf(section: SectionKey): SectionContent | null {
   if (section === 'listening') return LISTENING;
   if (section === 'reading') return READING;
   return null;
+}
+
+/** The real faces' glyph test and measure, as the report uses them. */
+export function faceTools(): Pick<PageComposer, 'has' | 'measure'> {
+  const doc = new PDFDocument({
+    font: null,
+    size: 'A4',
+    margin: 0,
+    lang: 'en',
+    info: {},
+    autoFirstPage: false,
+    bufferPages: false,
+  });
+  return new PageComposer(doc, registerFaces(doc, reportFonts()));
 }
