@@ -183,3 +183,24 @@ export function allSummaries(library: Library): AttemptSummary[] {
   const summaries = [...library.practice.map(practiceSummary), ...library.rooms.map(roomSummary)];
   return summaries.sort((a, b) => b.date - a.date);
 }
+
+/**
+ * Where an attempt's Writing stands, for every place that speaks of its assessment: only work
+ * that is really with the examiner is "being assessed"; work that never reached one, or whose
+ * assessment ended without a band, says so.
+ */
+export type WritingStanding = 'none' | 'assessing' | 'failed' | 'not_assessed' | 'assessed';
+
+const WITH_THE_EXAMINER = new Set(['pending', 'assessing']);
+const ENDED_WITHOUT_BAND = new Set(['failed', 'not_sent']);
+
+export function writingStanding(summary: AttemptSummary): WritingStanding {
+  if (!summary.sections.some((s) => s.section === 'writing')) return 'none';
+  const statuses = summary.writing.map((w) => w.status);
+  if (summary.state === 'partial' || statuses.some((s) => WITH_THE_EXAMINER.has(s))) {
+    return 'assessing';
+  }
+  if (statuses.some((s) => ENDED_WITHOUT_BAND.has(s))) return 'failed';
+  if (statuses.includes('not_assessed')) return 'not_assessed';
+  return 'assessed';
+}

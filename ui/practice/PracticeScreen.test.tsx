@@ -6,6 +6,8 @@ import { beforeEach, describe, expect, test } from 'vitest';
 import { libraryStore } from '../library/store';
 import { routeStore } from '../state/route';
 import PracticeScreen from './PracticeScreen';
+import { en } from '../i18n/catalogues/en';
+import { centreSessionStore } from '../centre/session';
 
 let host: HTMLDivElement;
 let root: Root;
@@ -37,7 +39,23 @@ describe('PracticeScreen', () => {
     expect(option('Exam conditions').getAttribute('aria-checked')).toBe('true');
     expect(total()).toBe('2 h 24 min');
     expect(startButton()?.textContent).toBe('Start the test');
-    expect(host.querySelector('.practice-note')?.textContent).toContain('AI examiner');
+  });
+
+  test('the Writing note follows the connection: kept for later without a centre', () => {
+    const note = () => host.querySelector('.practice-note')?.textContent ?? '';
+    expect(note()).toContain(en.practice.aiOff);
+    click(
+      [...host.querySelectorAll('.practice-note button')].find(
+        (b) => b.textContent === en.practice.aiOffLink,
+      )!,
+    );
+    expect(routeStore.get()).toEqual({ screen: 'settings' });
+    act(() => {
+      routeStore.set({ screen: 'practice' });
+      centreSessionStore.set({ base: 'https://c/', token: 't', centreName: '', candidateName: '' });
+    });
+    expect(note()).toBe(en.practice.aiOn);
+    act(() => centreSessionStore.set(null));
   });
 
   test.each([

@@ -10,7 +10,8 @@ import { bandText } from '../scoring/bands';
 import { Icon } from '../widgets/Icon';
 import { PageHeader } from '../widgets/PageHeader';
 import { navigate } from '../state/route';
-import { useStore } from '../state/useStore';
+import { useStore, useStoreSelect } from '../state/useStore';
+import { centreSessionStore } from '../centre/session';
 import { createPracticeAttempt } from './practice';
 import { practiceTotalMinutes, totalTimeText } from './rules';
 import { SectionGlyph } from '../widgets/SectionGlyph';
@@ -21,6 +22,7 @@ type Conditions = PracticeAttempt['conditions'];
 
 function TestCard({ entry }: { entry: PracticeTestEntry }) {
   const { m, fmt, plural } = useMessages();
+  const connected = useStoreSelect(centreSessionStore, (session) => session !== null);
   const library = useStore(libraryStore);
   const [choice, setChoice] = useState<PracticeChoice>('full');
   const [conditions, setConditions] = useState<Conditions>('exam');
@@ -150,10 +152,26 @@ function TestCard({ entry }: { entry: PracticeTestEntry }) {
         </div>
 
         {sections.includes('writing') ? (
-          <p className="practice-note">
-            <Icon name="sparkle" size={16} />
-            {m.practice.aiOn}
-          </p>
+          connected ? (
+            <p className="practice-note">
+              <Icon name="sparkle" size={16} />
+              {m.practice.aiOn}
+            </p>
+          ) : (
+            <p className="practice-note" data-connected="false">
+              <Icon name="info" size={16} />
+              <span>
+                {m.practice.aiOff}{' '}
+                <button
+                  type="button"
+                  className="link-button"
+                  onClick={() => navigate({ screen: 'settings' })}
+                >
+                  {m.practice.aiOffLink}
+                </button>
+              </span>
+            </p>
+          )
         ) : null}
 
         <div className="practice-foot">

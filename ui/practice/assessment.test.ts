@@ -5,6 +5,7 @@ import { manualScheduler, practice } from '../library/fixtures';
 import type { PracticeAttempt, WritingTaskRecord } from '../library/types';
 import {
   afterPoll,
+  awaitingAssessment,
   createAssessments,
   pollWait,
   retryWait,
@@ -298,4 +299,32 @@ describe('the assessment loop', () => {
     });
     expect(h.record('task2')?.error).toBeUndefined();
   });
+});
+
+test('Writing handed in without a centre waits for "Assess now"; nothing else does', () => {
+  const task = (status: WritingTaskRecord['status']): WritingTaskRecord => ({
+    words: 200,
+    prompt: 'p',
+    text: 't',
+    status,
+    band: null,
+  });
+  const attempts = [
+    practice({
+      id: 'a',
+      status: 'submitted',
+      writing: { task1: task('not_assessed'), task2: task('too_short') },
+    }),
+    practice({
+      id: 'b',
+      status: 'submitted',
+      writing: { task1: task('done'), task2: task('not_assessed') },
+    }),
+    practice({ id: 'c', status: 'in_progress', writing: { task2: task('not_assessed') } }),
+    practice({ id: 'd', status: 'submitted', writing: { task1: task('failed') } }),
+  ];
+  expect(awaitingAssessment(attempts)).toEqual([
+    { id: 'a', kind: 'task1' },
+    { id: 'b', kind: 'task2' },
+  ]);
 });

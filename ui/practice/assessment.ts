@@ -106,6 +106,21 @@ export function afterPoll(
   return null;
 }
 
+/** Writing handed in without a centre, as (attempt, task) pairs: what "Assess now" would send. */
+export function awaitingAssessment(
+  practice: readonly PracticeAttempt[],
+): { id: string; kind: WritingTaskKind }[] {
+  const waiting: { id: string; kind: WritingTaskKind }[] = [];
+  for (const attempt of practice) {
+    if (attempt.status !== 'submitted' || typeof attempt.writing !== 'object') continue;
+    for (const kind of ['task1', 'task2'] as const) {
+      if (attempt.writing?.[kind]?.status === 'not_assessed')
+        waiting.push({ id: attempt.id, kind });
+    }
+  }
+  return waiting;
+}
+
 export interface AssessmentServices {
   readonly api: Pick<CentreApi, 'submitAssessment' | 'assessment'>;
   readonly session: () => CentreSession | null;
@@ -236,7 +251,10 @@ export function createAssessments(services: AssessmentServices) {
     return Promise.all(loops).then(() => undefined);
   }
 
-  /** "Assess again": a failed task is sent afresh under a new clientRef. */
+  /**
+   * "Assess again" for a failed task, and "Assess now" for one handed in without a centre: the
+   * task is sent afresh under a new clientRef.
+   */
   function reassess(id: string, kind: WritingTaskKind): Promise<void> {
     const now: Millis = services.scheduler.now();
     if (!services.findPractice(id)?.writing[kind]) return Promise.resolve();

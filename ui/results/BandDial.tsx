@@ -33,6 +33,8 @@ export interface BandDialProps {
   readonly caption: string;
   readonly size?: number;
   readonly pending?: boolean;
+  /** No band will come by itself (Writing not assessed): an empty track and a dash. */
+  readonly unavailable?: boolean;
 }
 
 /** True once the dial has been shown for `delay` ms. */
@@ -62,27 +64,35 @@ function useCountUp(target: number, run: boolean): number {
   return run ? value : target;
 }
 
-export function BandDial({ value, caption, size = 248, pending = false }: BandDialProps) {
+export function BandDial({
+  value,
+  caption,
+  size = 248,
+  pending = false,
+  unavailable = false,
+}: BandDialProps) {
   const gradient = useId();
   const glow = useId();
   const shown = useShownFor(FILL_DELAY_MS);
   const cefr = isCefrMode(value);
   const band = dialBand(value);
   const target = band ?? (Number.isFinite(value.score) ? value.score : 0);
-  const counted = useCountUp(target, !pending && !cefr && !reducedMotion());
-  const fraction = shown && !pending ? dialFraction(value) : 0;
+  const empty = pending || unavailable;
+  const counted = useCountUp(target, !empty && !cefr && !reducedMotion());
+  const fraction = shown && !empty ? dialFraction(value) : 0;
   const r = dialRadius(size);
   const centre = size / 2;
   const level = cefr ? CEFR_LEVELS.indexOf(value.level as (typeof CEFR_LEVELS)[number]) : -1;
 
   let big: string;
   if (pending) big = '\u2026';
+  else if (unavailable) big = '\u2014';
   else if (cefr) big = value.level ?? '';
   else big = centreText(counted, band !== null);
   const small = cefr ? `${Math.round(value.score)} / 100` : caption;
 
   const knob = pointAt(size, fillAngle(fraction), r);
-  const knobVisible = shown && !pending;
+  const knobVisible = shown && !empty;
   const length = sweepLength(size);
   const whole = arcPath(size, DIAL_START, DIAL_START + DIAL_SWEEP, r);
   const place = captionPlace(size);
@@ -103,7 +113,7 @@ export function BandDial({ value, caption, size = 248, pending = false }: BandDi
         {cefr ? (
           cefrSegments(size).map((segment, n) => {
             const path = arcPath(size, segment.from, segment.to, r);
-            const achieved = !pending && n <= level;
+            const achieved = !empty && n <= level;
             return (
               <g key={segment.level}>
                 <path className="dial-track" d={path} />

@@ -5,18 +5,24 @@ import { useMessages } from '../i18n/useMessages';
 import type { AttemptSummary } from '../library/types';
 import { cefrLevel } from '../scoring/bands';
 import { BandDial } from './BandDial';
+import { centreSessionStore } from '../centre/session';
+import { useStoreSelect } from '../state/useStore';
+import { writingTexts } from './standing';
 
 export function Hero({ summary }: { summary: AttemptSummary }) {
   const { m, fmt } = useMessages();
+  const connected = useStoreSelect(centreSessionStore, (session) => session !== null);
+  const writing = writingTexts(summary, m, connected);
   const b = summary.overall;
   const descriptor =
-    b === null ? m.results.pendingOverall : m.bands[String(Math.floor(b)) as keyof typeof m.bands];
+    b === null ? writing.noOverall : m.bands[String(Math.floor(b)) as keyof typeof m.bands];
   return (
     <section className="card results-hero">
       <BandDial
         value={{ score: b ?? 0, scale: 'ielts_band', band: b ?? 0 }}
-        pending={b === null}
-        caption={b === null ? m.results.writingShort : fmt(m.report.outOf, { max: 9 })}
+        pending={b === null && writing.busy}
+        unavailable={b === null && !writing.busy}
+        caption={b === null ? writing.dialCaption : fmt(m.report.outOf, { max: 9 })}
       />
       <div className="results-hero-text">
         <p className="eyebrow">{m.results.overall}</p>
@@ -30,10 +36,14 @@ export function Hero({ summary }: { summary: AttemptSummary }) {
             <Icon name="mic" size={16} strokeWidth={2} />
             {m.results.speaking}
           </span>
-          {summary.state === 'partial' ? (
-            <span className="results-chip">
-              <span className="spinner small" />
-              {m.results.writingPending}
+          {writing.line !== '' ? (
+            <span className="results-chip" data-standing={writing.standing}>
+              {writing.busy ? (
+                <span className="spinner small" />
+              ) : (
+                <Icon name="alertCircle" size={16} strokeWidth={2} />
+              )}
+              {writing.line}
             </span>
           ) : null}
         </div>

@@ -8,14 +8,18 @@ import type { AttemptSummary, SectionSummary } from '../library/types';
 import { navigate } from '../state/route';
 import { bandText, lowestSection } from '../scoring/bands';
 import { bandTableRows } from './review';
+import { centreSessionStore } from '../centre/session';
+import { useStoreSelect } from '../state/useStore';
+import { writingTexts } from './standing';
 
 function tileLine(
   entry: SectionSummary,
   m: ReturnType<typeof useMessages>['m'],
   fmt: ReturnType<typeof useMessages>['fmt'],
+  writingLine: string,
 ): string | null {
   if (entry.section === 'writing')
-    return entry.band === null ? m.results.writingPending : m.results.writingWeighting;
+    return entry.band === null ? writingLine || null : m.results.writingWeighting;
   if (typeof entry.raw === 'number' && typeof entry.total === 'number')
     return fmt(m.results.raw, { raw: entry.raw, total: entry.total });
   return null;
@@ -29,13 +33,15 @@ export function OverviewTab({
   onOpen: (section: SectionKey) => void;
 }) {
   const { m, fmt } = useMessages();
+  const connected = useStoreSelect(centreSessionStore, (session) => session !== null);
+  const writingLine = writingTexts(summary, m, connected).line;
   const lowest = lowestSection(summary);
   const scored = summary.sections.filter((s) => s.section !== 'writing');
   return (
     <div className="results-overview">
       <div className="results-tiles">
         {summary.sections.map((entry) => {
-          const line = tileLine(entry, m, fmt);
+          const line = tileLine(entry, m, fmt, writingLine);
           const share = entry.band === null ? 0 : Math.min(1, Math.max(0, entry.band / 9));
           return (
             <button

@@ -6,6 +6,8 @@ import { useMessages } from '../i18n/useMessages';
 import type { AttemptSummary, WritingSummary } from '../library/types';
 import { Icon } from '../widgets/Icon';
 import { bandText } from '../scoring/bands';
+import { centreSessionStore } from '../centre/session';
+import { useStoreSelect } from '../state/useStore';
 
 const BUSY_STATUSES = new Set(['pending', 'assessing']);
 
@@ -16,6 +18,7 @@ function taskStatusText(status: string, m: ReturnType<typeof useMessages>['m']):
 
 export function WritingTab({ summary }: { summary: AttemptSummary }) {
   const { m } = useMessages();
+  const connected = useStoreSelect(centreSessionStore, (session) => session !== null);
   const tasks = [...summary.writing].sort((a, b) => a.number - b.number);
   return (
     <div className="results-writing">
@@ -35,6 +38,7 @@ export function WritingTab({ summary }: { summary: AttemptSummary }) {
                 ? () => void practiceAssessments.reassess(summary.id, `task${task.number}`)
                 : null
             }
+            connected={connected}
           />
         ))
       )}
@@ -42,7 +46,14 @@ export function WritingTab({ summary }: { summary: AttemptSummary }) {
   );
 }
 
-function TaskCard({ task, onRetry }: { task: WritingSummary; onRetry: (() => void) | null }) {
+interface TaskCardProps {
+  readonly task: WritingSummary;
+  /** Sends the task afresh (practice only). */
+  readonly onRetry: (() => void) | null;
+  readonly connected: boolean;
+}
+
+function TaskCard({ task, onRetry, connected }: TaskCardProps) {
   const { m, fmt } = useMessages();
   const busy = BUSY_STATUSES.has(task.status);
   if (task.status === 'done' && task.result) {
@@ -73,6 +84,12 @@ function TaskCard({ task, onRetry }: { task: WritingSummary; onRetry: (() => voi
           {busy ? <p className="card-body">{m.results.assessingHint}</p> : null}
           {task.status === 'failed' && task.error ? (
             <p className="results-task-error">{errorMessage(m, task.error)}</p>
+          ) : null}
+          {task.status === 'not_assessed' && onRetry && connected ? (
+            <button type="button" className="button primary" onClick={onRetry}>
+              <Icon name="sparkle" />
+              <span>{m.results.assessNow}</span>
+            </button>
           ) : null}
           {task.status === 'failed' && onRetry ? (
             <button type="button" className="button" onClick={onRetry}>

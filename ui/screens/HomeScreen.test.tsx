@@ -8,6 +8,8 @@ import { libraryStore } from '../library/store';
 import type { Library, PracticeAttempt } from '../library/types';
 import { routeStore } from '../state/route';
 import Home from './HomeScreen';
+import { en } from '../i18n/catalogues/en';
+import { centreSessionStore } from '../centre/session';
 
 let host: HTMLDivElement;
 let root: Root;
@@ -134,6 +136,43 @@ describe('Home', () => {
     expect(
       [...(latest?.querySelectorAll('.section-band-value') ?? [])].map((e) => e.textContent),
     ).toEqual(['7.0', '6.5', '\u2026']);
+  });
+
+  const notAssessed = (id: string, createdAt: number) =>
+    practice({
+      id,
+      createdAt,
+      status: 'submitted',
+      scores: { listening: score(30, 7), reading: score(28, 6.5) },
+      writing: {
+        task1: { words: 160, prompt: 'p', text: 't', status: 'not_assessed', band: null },
+        task2: { words: 260, prompt: 'p', text: 't', status: 'not_assessed', band: null },
+      },
+    });
+
+  test('Writing handed in without a centre is never shown as being assessed', () => {
+    show({ practice: [notAssessed('a', 1)], rooms: [] });
+    const latest = host.querySelector('.home-latest');
+    expect(latest?.querySelector('.home-descriptor')?.textContent).toBe(
+      en.results.noOverallNotAssessed,
+    );
+    expect(latest?.querySelector('[data-pending="true"]')).toBeNull();
+    expect(latest?.querySelector('.dial-value')?.textContent).toBe('\u2014');
+    expect(latest?.querySelector('.home-pending')?.textContent).toBe(en.results.writingNotAssessed);
+    expect(latest?.querySelector('.spinner')).toBeNull();
+    expect(host.textContent).not.toContain(en.results.assessNow);
+  });
+
+  test('once connected, several tests waiting are offered for assessment in one go', () => {
+    act(() =>
+      centreSessionStore.set({ base: 'https://c/', token: 't', centreName: '', candidateName: '' }),
+    );
+    show({ practice: [notAssessed('a', 1)], rooms: [] });
+    expect(host.textContent).not.toContain('Assess the Writing of');
+    show({ practice: [notAssessed('a', 1), notAssessed('b', 2)], rooms: [] });
+    expect(host.textContent).toContain('Assess the Writing of 2 earlier tests');
+    act(() => centreSessionStore.set(null));
+    expect(host.textContent).not.toContain('Assess the Writing of');
   });
 
   const cells = () => [...host.querySelectorAll<HTMLInputElement>('.home-join .room-entry-cell')];

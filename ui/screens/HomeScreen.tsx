@@ -6,7 +6,9 @@ import { PRACTICE_TESTS } from '../practice/builtin/catalogue';
 import { SECTION_KEYS } from '../package/types';
 import { useMessages } from '../i18n/useMessages';
 import { libraryStore } from '../library/store';
-import type { AttemptSummary } from '../library/types';
+import type { AttemptSummary, Library } from '../library/types';
+import { awaitingAssessment } from '../practice/assessment';
+import { practiceAssessments } from '../practice/assessments';
 import { SectionBandList } from '../practice/SectionBandList';
 import { SectionGlyph } from '../widgets/SectionGlyph';
 import { BandDial } from '../results/BandDial';
@@ -17,7 +19,8 @@ import { Icon } from '../widgets/Icon';
 import { RoomCodeEntry } from '../widgets/RoomCodeEntry';
 import type { IconName } from '../widgets/icons';
 import { navigate } from '../state/route';
-import { useStore } from '../state/useStore';
+import { useStore, useStoreSelect } from '../state/useStore';
+import { writingTexts } from '../results/standing';
 import {
   finishedSummaries,
   firstWord,
@@ -39,6 +42,39 @@ const enter = (ms: number): CSSProperties => ({ animationDelay: `${ms}ms` });
 
 const openResults = (summary: AttemptSummary) =>
   navigate({ screen: 'results', kind: summary.kind, id: summary.id });
+
+/**
+ * Once the computer is connected, Writing of several earlier tests handed in without a centre is
+ * offered for assessment in one go (a single test is offered on its own Writing tab).
+ */
+function AssessWaiting({ practice }: { practice: Library['practice'] }) {
+  const { m, plural } = useMessages();
+  const connected = useStoreSelect(centreSessionStore, (session) => session !== null);
+  const waiting = awaitingAssessment(practice);
+  const tests = new Set(waiting.map((task) => task.id)).size;
+  if (!connected || tests < 2) return null;
+  return (
+    <section className="home-resume home-enter" style={enter(60)}>
+      <div className="resume-row">
+        <SectionGlyph section="writing" size={22} />
+        <div className="resume-text">
+          <p className="resume-title">{plural(m.home.assessWaiting, tests, { n: tests })}</p>
+          <p className="card-body">{m.home.assessWaitingBody}</p>
+        </div>
+        <button
+          type="button"
+          className="button primary"
+          onClick={() => {
+            for (const task of waiting) void practiceAssessments.reassess(task.id, task.kind);
+          }}
+        >
+          <Icon name="sparkle" />
+          {m.results.assessNow}
+        </button>
+      </div>
+    </section>
+  );
+}
 
 function UnfinishedBlock({ unfinished }: { unfinished: Unfinished }) {
   const { m, fmt } = useMessages();
@@ -155,6 +191,7 @@ function PracticeCard() {
 
 function LatestResult({ summary }: { summary: AttemptSummary | undefined }) {
   const { m, fmt, date } = useMessages();
+  const connected = useStoreSelect(centreSessionStore, (session) => session !== null);
   if (!summary) {
     return (
       <section className="card home-latest home-empty">
@@ -165,9 +202,10 @@ function LatestResult({ summary }: { summary: AttemptSummary | undefined }) {
     );
   }
   const overall = summary.overall;
+  const writing = writingTexts(summary, m, connected);
   const descriptor =
     overall === null
-      ? m.results.pendingOverall
+      ? writing.noOverall
       : m.bands[String(Math.floor(overall)) as keyof typeof m.bands];
   return (
     <section className="card home-latest">
@@ -182,18 +220,24 @@ function LatestResult({ summary }: { summary: AttemptSummary | undefined }) {
       <div className="home-latest-body">
         <BandDial
           value={overall === null ? { score: 0, band: null } : { score: overall, band: overall }}
-          caption={overall === null ? m.results.writingShort : m.results.overall}
+          caption={overall === null ? writing.dialCaption : m.results.overall}
           size={168}
-          pending={overall === null}
+          pending={overall === null && writing.busy}
+          unavailable={overall === null && !writing.busy}
         />
         <div className="home-latest-facts">
           <p className="home-descriptor">{descriptor}</p>
           <p className="home-date">{fmt(m.results.date, { date: date(summary.date) })}</p>
           <SectionBandList sections={summary.sections} />
-          {summary.state === 'partial' ? (
+          {writing.busy ? (
             <p className="home-pending">
               <span className="spinner small" />
               {m.home.lastPending}
+            </p>
+          ) : writing.line !== '' ? (
+            <p className="home-pending" data-standing={writing.standing}>
+              <Icon name="alertCircle" size={16} />
+              {writing.line}
             </p>
           ) : null}
         </div>
@@ -228,6 +272,7 @@ export default function Home() {
         ) : null}
       </header>
       <UnfinishedBlock unfinished={unfinishedAttempts(library)} />
+      <AssessWaiting practice={library.practice} />
       <div className="home-cards home-enter" style={enter(120)}>
         <JoinCard />
         <PracticeCard />

@@ -1,5 +1,6 @@
 // The history screen's rules as pure functions of the summaries: which rows the filter keeps,
 // which tests the chart draws, and what each row shows and opens.
+import { writingTexts } from '../results/standing';
 import type { Catalogue } from '../i18n/catalogues/en';
 import type { Formatters } from '../i18n/format';
 import type { AttemptSummary } from '../library/types';
@@ -69,16 +70,15 @@ function kindLine(summary: AttemptSummary, { m, fmt }: RowTexts): string {
   return fmt(m.results.practice, { conditions });
 }
 
-function stateOf(summary: AttemptSummary, m: Catalogue): [string, StateTone] {
+function stateOf(summary: AttemptSummary, m: Catalogue): readonly [string, StateTone] {
   switch (summary.state) {
-    case 'done':
-      return [m.results.taskStatus.done, 'success'];
     case 'in_progress':
       return [m.history.inProgress, 'accent'];
     case 'waiting':
       return [m.history.awaiting, 'warning'];
-    case 'partial':
-      return [m.results.writingPending, 'warning'];
+    default:
+      // Handed in: how its Writing stands (with the examiner, not assessed, or done).
+      return writingTexts(summary, m, false).chip;
   }
 }
 

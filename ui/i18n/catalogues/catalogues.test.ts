@@ -249,6 +249,7 @@ describe('the three catalogues', () => {
       'exam.handInUnanswered',
       'exam.wordCount',
       'exam.wordsToGo',
+      'home.assessWaiting',
       'practice.attempts',
       'report.issueCount',
     ]);

@@ -129,6 +129,12 @@ export const en = {
     lastEyebrow: 'Your latest result',
     lastView: 'Open the results',
     lastPending: 'Writing is still being assessed',
+    assessWaiting: {
+      one: 'Assess the Writing of {n} earlier test',
+      other: 'Assess the Writing of {n} earlier tests',
+    },
+    assessWaitingBody:
+      'This computer is connected to your centre now: Writing handed in without a centre can be assessed.',
     progressTitle: 'Your bands over time',
     progressHint: 'Every finished test adds a point',
     progressEmpty: 'Finish a test and your bands appear here, section by section.',
@@ -160,6 +166,9 @@ export const en = {
     startSection: 'Start {section}',
     topics: 'In this test',
     aiOn: 'Writing is assessed by your centre’s AI examiner (about a minute per task).',
+    aiOff:
+      'Without a centre, your Writing is kept on this computer. It can be assessed once this computer is connected to your centre.',
+    aiOffLink: 'Connect in Settings',
     original: 'Original material written for Kestrelon IELTS in the format of the real test.',
     sectionsLabel: 'Sections',
     attempts: { one: 'Sat {n} time', other: 'Sat {n} times' },
@@ -394,7 +403,7 @@ export const en = {
       failed: 'The assessment didn’t finish',
       empty: 'No answer — band 0',
       too_short: 'Under 30 words — band 1',
-      not_assessed: 'Not assessed — AI assessment is switched off',
+      not_assessed: 'Not assessed — no centre was connected when it was handed in',
       not_sent: 'Not marked yet — your teacher can send it again',
       absent: 'Not in this test',
     },
@@ -414,6 +423,15 @@ export const en = {
     checkAgain: 'Check now',
     writingPending: 'Writing is being assessed by your centre’s examiner.',
     writingShort: 'Writing is being assessed',
+    writingNotAssessedShort: 'Writing not assessed',
+    noOverallNotAssessed: 'No overall band: Writing was not assessed',
+    noOverallFailed: 'No overall band: the Writing assessment didn’t finish',
+    writingNotAssessed: 'Writing not assessed — connect to your centre to have it assessed',
+    writingNotAssessedConnected: 'Writing not assessed yet — press “Assess now” on the Writing tab',
+    writingFailed: 'The Writing assessment didn’t finish — press “Assess again” on the Writing tab',
+    writingFailedRoom: 'The Writing assessment didn’t finish — your teacher can send it again',
+    writingFailedShort: 'Writing assessment didn’t finish',
+    assessNow: 'Assess now',
     nextTitle: 'What to practise next',
     nextFocus: {
       listening:

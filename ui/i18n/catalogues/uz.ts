@@ -114,6 +114,9 @@ export const uz: Catalogue = {
     lastEyebrow: 'Soʻnggi natijangiz',
     lastView: 'Natijalarni ochish',
     lastPending: 'Yozish hali baholanmoqda',
+    assessWaiting: { other: 'Avvalgi {n} ta test yozishini baholash' },
+    assessWaitingBody:
+      'Kompyuter endi markazingizga ulangan: markazsiz topshirilgan yozishni baholash mumkin.',
     progressTitle: 'Ballaringiz oʻzgarishi',
     progressHint: 'Har bir tugallangan test yangi nuqta qoʻshadi',
     progressEmpty: 'Testni tugating — ballaringiz shu yerda boʻlimma-boʻlim paydo boʻladi.',
@@ -145,6 +148,9 @@ export const uz: Catalogue = {
     startSection: '{section} boʻlimini boshlash',
     topics: 'Bu testda',
     aiOn: 'Yozishni markazingizning sun’iy intellekt imtihonchisi baholaydi (har bir topshiriqqa taxminan bir daqiqa).',
+    aiOff:
+      'Markazsiz yozishingiz shu kompyuterda saqlanadi. Kompyuter markazingizga ulangach, uni baholash mumkin.',
+    aiOffLink: 'Sozlamalarda ulanish',
     original: 'Kestrelon IELTS uchun haqiqiy imtihon formatida yozilgan original materiallar.',
     sectionsLabel: 'Boʻlimlar',
     attempts: { other: '{n} marta ishlangan' },
@@ -378,7 +384,7 @@ export const uz: Catalogue = {
       failed: 'Baholash yakunlanmadi',
       empty: 'Javob yoʻq — 0 ball',
       too_short: '30 soʻzdan kam — 1 ball',
-      not_assessed: 'Baholanmadi — sun’iy intellekt baholashi oʻchirilgan',
+      not_assessed: 'Baholanmadi — topshirilganda markaz ulanmagan edi',
       not_sent: 'Hali baholanmagan — oʻqituvchingiz uni qayta yuborishi mumkin',
       absent: 'Bu testda yoʻq',
     },
@@ -398,6 +404,16 @@ export const uz: Catalogue = {
     checkAgain: 'Hozir tekshirish',
     writingPending: 'Yozishni markazingiz imtihonchisi baholamoqda.',
     writingShort: 'Yozish baholanmoqda',
+    writingNotAssessedShort: 'Yozish baholanmadi',
+    noOverallNotAssessed: 'Umumiy ball yoʻq: yozish baholanmadi',
+    noOverallFailed: 'Umumiy ball yoʻq: yozishni baholash tugamadi',
+    writingNotAssessed: 'Yozish baholanmadi — baholash uchun markazingizga ulaning',
+    writingNotAssessedConnected:
+      'Yozish hali baholanmagan — «Yozish» boʻlimida «Hozir baholash»ni bosing',
+    writingFailed: 'Yozishni baholash tugamadi — «Yozish» boʻlimida «Qayta baholash»ni bosing',
+    writingFailedRoom: 'Yozishni baholash tugamadi — oʻqituvchingiz uni qayta yuborishi mumkin',
+    writingFailedShort: 'Yozishni baholash tugamadi',
+    assessNow: 'Hozir baholash',
     nextTitle: 'Endi nimani mashq qilish kerak',
     nextFocus: {
       listening:
