@@ -1,5 +1,7 @@
 import { describe, expect, test, vi } from 'vitest';
 import type { AttemptSummary } from '../library/types';
+import { FONT_FILES, FONT_KEYS } from './report/fonts';
+import { contentOf, fontFile, fullSummary } from './report/reportFixtures';
 import { loadReportBuilder, makeScoreReport, type ReportDeps } from './scoreReport';
 
 const summary = { kind: 'practice', id: 'a', title: 'Academic Practice Test 1' } as AttemptSummary;
@@ -88,12 +90,31 @@ describe('making the score report', () => {
     });
   });
 
-  test('until the report module exists, the loaded builder refuses and nothing is saved', async () => {
-    const build = await loadReportBuilder();
-    const save = vi.fn(() => Promise.resolve('/x.pdf'));
-    const { d, toasts } = deps(build, save);
-    await makeScoreReport(d, summary, () => null, texts);
-    expect(save).not.toHaveBeenCalled();
-    expect(toasts).toEqual([['The PDF could not be made.', 'error']]);
+  test.each<[string, boolean, number]>([
+    ['with every face served, the loaded builder makes a PDF that is saved', true, 0],
+    ['a face that cannot be read fails the report and nothing is saved', false, 1],
+  ])('%s', async (_name, everyFace, errors) => {
+    // The faces as the application serves them; the failing case loses the bold Onest.
+    const fetch = vi.fn((url: string) => {
+      const key = FONT_KEYS.find((k) => url.includes(`${FONT_FILES[k]}.woff`));
+      const served = key !== undefined && (everyFace || key !== 'cyrSansBold');
+      return Promise.resolve(
+        served ? new Response(new Uint8Array(fontFile(key))) : new Response(null, { status: 404 }),
+      );
+    });
+    vi.stubGlobal('fetch', fetch);
+    try {
+      const build = await loadReportBuilder();
+      const save = vi.fn((_name: string, _bytes: Uint8Array) => Promise.resolve('/x.pdf'));
+      const { d, toasts } = deps(build, save);
+      await makeScoreReport(d, fullSummary(), contentOf, texts);
+      expect(fetch).toHaveBeenCalledTimes(FONT_KEYS.length);
+      expect(toasts.filter(([, tone]) => tone === 'error')).toHaveLength(errors);
+      expect(save).toHaveBeenCalledTimes(1 - errors);
+      const bytes = save.mock.calls[0]?.[1];
+      if (everyFace) expect(new TextDecoder().decode(bytes!.subarray(0, 5))).toBe('%PDF-');
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });
