@@ -1,5 +1,5 @@
-// Making and saving the score report from the results screen. The builder is its own module,
-// loaded on first use; until the report itself exists it refuses, and the screen says so.
+// Making and saving the score report from the results screen. The builder and PDFKit are their
+// own chunk, loaded when the first report is asked for.
 import type { SectionContent, SectionKey } from '../package/types';
 import type { AttemptSummary } from '../library/types';
 import type { PdfOptions } from '../bridge/bridge';
