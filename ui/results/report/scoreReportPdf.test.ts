@@ -184,7 +184,8 @@ describe.each(LANGUAGES)('a full practice test in %s', (lang) => {
 
   test('the descriptor and the estimate with ~CEFR B2', () => {
     expect(first).toContain(drawn(`${m.bands['6']} ${m.pdf.estimate} · ~CEFR B2`));
-    expect(pdf.text()).not.toContain('≈');
+    // "≈" and U+02BB are in no Latin face: the line says "~", Uzbek letters take U+2018.
+    expect(pdf.text()).not.toMatch(/[\u2248\u02bb]/);
   });
 
   test('the section table: one row per section and Speaking', () => {
