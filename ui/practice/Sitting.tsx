@@ -226,13 +226,15 @@ function PreparingNotice() {
   if (!progress) return null;
   return (
     <div className="sitting-preparing" role="status">
-      <span className="spinner" />
-      <span>{m.sitting.preparing}</span>
-      {progress.total > 0 ? (
-        <span className="sitting-preparing-count">
-          {fmt(m.sitting.preparingMedia, { done: progress.done, total: progress.total })}
-        </span>
-      ) : null}
+      <div className="sitting-preparing-card">
+        <span className="spinner" />
+        <span>{m.sitting.preparing}</span>
+        {progress.total > 0 ? (
+          <span className="sitting-preparing-count">
+            {fmt(m.sitting.preparingMedia, { done: progress.done, total: progress.total })}
+          </span>
+        ) : null}
+      </div>
     </div>
   );
 }
