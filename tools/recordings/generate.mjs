@@ -1,16 +1,18 @@
 #!/usr/bin/env node
-// Makes the built-in test's Listening recordings and the sound-check sample from dialogue.json,
+// Makes a built-in test's Listening recordings (and the sound-check sample) from its script,
 // then writes the transcript with each line's start time as measured in the audio it produced.
+// The script of academic-1 is dialogue.json, which also holds the sound check; every later test
+// has its own script named after it (general-1.json) and no sound check.
 //
 // Every recording must last exactly as long as the catalogue says, so the speech is laid out
 // first and the remaining time is shared out over the pauses in which candidates read the next
 // questions; ordinary pauses between turns stay the same length everywhere.
 //
-// Usage: node tools/recordings/generate.mjs [--only part1,soundcheck] [--keep]
+// Usage: node tools/recordings/generate.mjs [--test general-1] [--only part1,soundcheck] [--keep]
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const RATE = 48000;
@@ -28,20 +30,29 @@ const WAIT_UNIT_RANGE = [4, 45];
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
 const assetsDir = join(root, 'assets/practice');
-const transcriptPath = join(root, 'ui/practice/builtin/academic-1/transcript.ts');
 const prettier = join(root, 'ui/node_modules/.bin/prettier');
 
 const args = process.argv.slice(2);
 const keep = args.includes('--keep');
 const onlyIndex = args.indexOf('--only');
 const only = onlyIndex >= 0 ? new Set((args[onlyIndex + 1] ?? '').split(',')) : null;
+const testIndex = args.indexOf('--test');
+const testId = testIndex >= 0 ? (args[testIndex + 1] ?? '') : 'academic-1';
+if (!/^[a-z]+-\d+$/.test(testId)) throw new Error(`not a test id: ${JSON.stringify(testId)}`);
 
-const dialogue = JSON.parse(readFileSync(join(here, 'dialogue.json'), 'utf8'));
+const FIRST_TEST = 'academic-1';
+const scriptPath = join(here, testId === FIRST_TEST ? 'dialogue.json' : `${testId}.json`);
+const transcriptPath = join(root, `ui/practice/builtin/${testId}/transcript.ts`);
+const dialogue = JSON.parse(readFileSync(scriptPath, 'utf8'));
+for (const part of dialogue.parts) {
+  // Every recording of a test lives in the test's own folder.
+  if (dirname(part.file) !== testId) throw new Error(`${part.file} is not under ${testId}/`);
+}
 const work = mkdtempSync(join(tmpdir(), 'recordings-'));
 
-const TRANSCRIPT_HEAD = `// Written by tools/recordings/generate.mjs from tools/recordings/dialogue.json, with each
+const TRANSCRIPT_HEAD = `// Written by tools/recordings/generate.mjs from tools/recordings/${basename(scriptPath)}, with each
 // line's start as measured in the recording it made. Edit the dialogue and run it again.
-import type { Transcript } from '../../package';
+import type { Transcript } from '../../../package/types';
 
 export const transcript: Transcript = `;
 
@@ -296,7 +307,7 @@ function makePart(part) {
 }
 
 try {
-  if (!only || only.has('soundcheck')) makeSoundcheck();
+  if (dialogue.soundcheck && (!only || only.has('soundcheck'))) makeSoundcheck();
   const previous = only && existsSync(transcriptPath) ? readTranscript() : { parts: [] };
   const parts = dialogue.parts.map((part) =>
     !only || only.has(`part${part.number}`)
