@@ -21,8 +21,14 @@ beforeEach(() => {
   act(() => root.render(<PracticeScreen />));
 });
 
-const option = (label: string) => {
-  const found = [...host.querySelectorAll<HTMLButtonElement>('[role="radio"]')].find((b) =>
+// One card per built-in test; the helpers look inside one card, the first unless told.
+const card = (index = 0) => {
+  const found = host.querySelectorAll<HTMLElement>('.practice-card')[index];
+  if (!found) throw new Error(`no card ${index}`);
+  return found;
+};
+const option = (label: string, index = 0) => {
+  const found = [...card(index).querySelectorAll<HTMLButtonElement>('[role="radio"]')].find((b) =>
     b.querySelector('strong')?.textContent?.startsWith(label),
   );
   if (!found) throw new Error(`no option ${label}`);
@@ -30,10 +36,27 @@ const option = (label: string) => {
 };
 const click = (element: Element) =>
   act(() => element.dispatchEvent(new MouseEvent('click', { bubbles: true })));
-const total = () => host.querySelector('.practice-total')?.textContent;
-const startButton = () => host.querySelector<HTMLButtonElement>('.practice-foot .button');
+const total = (index = 0) => card(index).querySelector('.practice-total')?.textContent;
+const startButton = (index = 0) =>
+  card(index).querySelector<HTMLButtonElement>('.practice-foot .button');
+const chips = (index: number) => card(index).querySelector('.practice-chips')?.textContent ?? '';
 
 describe('PracticeScreen', () => {
+  test('one card per built-in test, in catalogue order, each with its variant', () => {
+    const cards = [...host.querySelectorAll('.practice-card')];
+    expect(cards.map((c) => c.querySelector('h2')?.textContent)).toEqual([
+      'Academic Practice Test 1',
+      'General Training Practice Test 1',
+    ]);
+    expect(cards.map((c) => c.querySelector('.eyebrow')?.textContent)).toEqual([
+      'IELTS Academic',
+      'IELTS General Training',
+    ]);
+    expect(card(1).querySelector('.practice-topics')?.textContent).toContain(
+      'Arranging a house move',
+    );
+  });
+
   test('the full test under exam conditions is chosen at first', () => {
     expect(option('Full test').getAttribute('aria-checked')).toBe('true');
     expect(option('Exam conditions').getAttribute('aria-checked')).toBe('true');
@@ -42,10 +65,10 @@ describe('PracticeScreen', () => {
   });
 
   test('the Writing note follows the connection: kept for later without a centre', () => {
-    const note = () => host.querySelector('.practice-note')?.textContent ?? '';
+    const note = () => card().querySelector('.practice-note')?.textContent ?? '';
     expect(note()).toContain(en.practice.aiOff);
     click(
-      [...host.querySelectorAll('.practice-note button')].find(
+      [...card().querySelectorAll('.practice-note button')].find(
         (b) => b.textContent === en.practice.aiOffLink,
       )!,
     );
@@ -66,7 +89,7 @@ describe('PracticeScreen', () => {
     click(option(section));
     expect(total()).toBe(time);
     expect(startButton()?.textContent).toBe(`Start ${section}`);
-    expect(host.querySelector('.practice-note') !== null).toBe(writingNote);
+    expect(card().querySelector('.practice-note') !== null).toBe(writingNote);
   });
 
   test('section buttons show outline minutes and counts', () => {
@@ -94,6 +117,30 @@ describe('PracticeScreen', () => {
     });
     expect(routeStore.get()).toEqual({ screen: 'sitting', kind: 'practice', id: created?.id });
     // The ticket now counts the attempt.
-    expect(host.querySelector('.practice-chips')?.textContent).toBe('Sat 1 time');
+    expect(chips(0)).toBe('Sat 1 time');
+  });
+
+  test('the second card keeps its own choices and starts its own test', () => {
+    const firstChips = chips(0);
+    click(option('Writing', 1));
+    expect(option('Full test', 0).getAttribute('aria-checked')).toBe('true');
+    expect(total(0)).toBe('2 h 24 min');
+    expect(total(1)).toBe('1 h 0 min');
+    expect(option('Listening', 1).textContent).toContain('22 min · 40 questions');
+    const before = new Set(libraryStore.get().practice.map((attempt) => attempt.id));
+    click(startButton(1) as HTMLButtonElement);
+    const added = libraryStore.get().practice.filter((attempt) => !before.has(attempt.id));
+    expect(added).toHaveLength(1);
+    const created = added[0];
+    expect(created).toMatchObject({
+      testId: 'general-1',
+      testTitle: 'General Training Practice Test 1',
+      variant: 'general',
+      sections: ['writing'],
+      conditions: 'exam',
+    });
+    expect(routeStore.get()).toEqual({ screen: 'sitting', kind: 'practice', id: created?.id });
+    expect(chips(1)).toBe('Sat 1 time');
+    expect(chips(0)).toBe(firstChips);
   });
 });

@@ -4,15 +4,44 @@ import { PRACTICE_TESTS, cachedPerTest, practiceTest } from './catalogue';
 describe('catalogue', () => {
   test('tests are found by id only', () => {
     expect(practiceTest('academic-1')).toBe(PRACTICE_TESTS[0]);
+    expect(practiceTest('general-1')).toBe(PRACTICE_TESTS[1]);
     expect(practiceTest('Academic-1')).toBeUndefined();
+    expect(practiceTest('general')).toBeUndefined();
     expect(practiceTest('')).toBeUndefined();
   });
 
+  test('ids are unique and every test has a title and a known variant', () => {
+    const ids = PRACTICE_TESTS.map((entry) => entry.id);
+    expect(new Set(ids).size).toBe(ids.length);
+    expect(PRACTICE_TESTS.map((entry) => [entry.title, entry.variant])).toEqual([
+      ['Academic Practice Test 1', 'academic'],
+      ['General Training Practice Test 1', 'general'],
+    ]);
+  });
+
   test.each([
-    ['part1.ogg', './practice/academic-1/part1.ogg'],
-    ['task1-chart.svg', './practice/academic-1/task1-chart.svg'],
-  ])('media %s is served from %s', (name, address) => {
-    expect(practiceTest('academic-1')?.media(name)).toBe(address);
+    ['academic-1', 'part1.ogg', './practice/academic-1/part1.ogg'],
+    ['academic-1', 'task1-chart.svg', './practice/academic-1/task1-chart.svg'],
+    ['general-1', 'part1.ogg', './practice/general-1/part1.ogg'],
+    ['general-1', 'part4.ogg', './practice/general-1/part4.ogg'],
+  ])('%s: media %s is served from %s', (id, name, address) => {
+    expect(practiceTest(id)?.media(name)).toBe(address);
+  });
+
+  test('each test loads its own package and transcript', async () => {
+    const [academic, general] = PRACTICE_TESTS;
+    const [academicPackage, generalPackage] = await Promise.all([
+      academic!.load(),
+      general!.load(),
+    ]);
+    expect([academicPackage.variant, generalPackage.variant]).toEqual(['academic', 'general']);
+    expect(generalPackage).not.toBe(academicPackage);
+    const [academicScript, generalScript] = await Promise.all([
+      academic!.transcript(),
+      general!.transcript(),
+    ]);
+    expect(generalScript).not.toBe(academicScript);
+    expect(generalScript.parts.map((part) => part.title)).toEqual(general!.topics.listening);
   });
 
   test('every section has an outline and topics', () => {

@@ -81,6 +81,37 @@ export const PRACTICE_TESTS: readonly PracticeTestEntry[] = [
     ),
     media: mediaFolder('academic-1'),
   },
+  {
+    id: 'general-1',
+    title: 'General Training Practice Test 1',
+    variant: 'general',
+    outline: {
+      listening: { minutes: 22, questions: 40, parts: 4 },
+      reading: { minutes: 60, questions: 40, parts: 3 },
+      writing: { minutes: 60, questions: 2, parts: 2 },
+    },
+    topics: {
+      listening: [
+        'Arranging a house move',
+        'A leisure centre reopens',
+        'Planning a work placement',
+        'Helping hedgehogs in British gardens',
+      ],
+      reading: [
+        'Evening classes this autumn',
+        'Working at a garden centre',
+        'Britain\u2019s lidos',
+      ],
+      writing: ['A letter to a neighbour', 'Helping local shops survive'],
+    },
+    load: cachedPerTest(packages, 'general-1', () =>
+      import('./general-1/package').then((module) => module.testPackage),
+    ),
+    transcript: cachedPerTest(transcripts, 'general-1', () =>
+      import('./general-1/transcript').then((module) => module.transcript),
+    ),
+    media: mediaFolder('general-1'),
+  },
 ];
 
 export function practiceTest(id: string): PracticeTestEntry | undefined {
