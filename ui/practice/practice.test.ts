@@ -9,6 +9,7 @@ import { DEFAULT_PREFERENCES } from '../i18n/preferences';
 import { EMPTY_LIBRARY } from '../library/document';
 import { findPractice, libraryStore, updatePractice } from '../library/store';
 import { routeStore } from '../state/route';
+import { acceptedForms } from '../scoring/marking';
 import {
   createPracticeAttempt,
   handInPracticeSection,
@@ -262,4 +263,38 @@ describe('handing in', () => {
     expect(findPractice(attempt.id)?.status).toBe('submitted');
     expect(examViewStore.get().handInFailed).toBe(false);
   });
+});
+
+describe('the General Training test', () => {
+  // 30 and 27 right give 7 and 6.5 on the Academic table; General Training asks for more.
+  test.each([
+    [40, 9],
+    [39, 8.5],
+    [30, 6],
+    [27, 5.5],
+  ])(
+    'Reading with %i of 40 right is banded %s on the General Training table',
+    async (right, band) => {
+      const general = practiceTest('general-1');
+      const pack = await general?.load();
+      const attempt = createPracticeAttempt('general-1', ['reading'], 'exam');
+      if (!attempt || !pack) throw new Error('not created');
+      expect(attempt).toMatchObject({ variant: 'general', testTitle: general?.title });
+      await startPracticeSection(attempt.id, 'reading');
+      for (const item of answerKey('reading', pack.reading).slice(0, right)) {
+        const first = item.accepted[0] ?? '';
+        setAnswer(
+          item.number,
+          item.kind === 'completion' ? ([...acceptedForms(first)][0] ?? '') : first,
+        );
+      }
+      await handInSection('student');
+      expect(findPractice(attempt.id)?.scores.reading).toMatchObject({
+        raw: right,
+        total: 40,
+        band,
+      });
+      expect(routeStore.get()).toEqual({ screen: 'results', kind: 'practice', id: attempt.id });
+    },
+  );
 });
