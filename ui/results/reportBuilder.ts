@@ -54,6 +54,7 @@ export async function buildScoreReport(
     lang,
     m,
     centreName: currentCentreSession()?.centreName ?? '',
+    connected: currentCentreSession() !== null,
     fonts,
     now: Date.now(),
   });

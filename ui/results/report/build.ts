@@ -13,6 +13,7 @@ import { reviewLookup } from '../../package/views';
 import { bandText, cefrLevel, lowestSection } from '../../scoring/bands';
 import type { MarkedQuestion } from '../../scoring/marking';
 import type { ContentAccessor } from '../scoreReport';
+import { writingTexts } from '../standing';
 import {
   criterionCells,
   markedParagraphs,
@@ -47,6 +48,8 @@ export interface ReportEnvironment {
   readonly m: Catalogue;
   /** The centre's display name; empty without a centre. */
   readonly centreName: string;
+  /** Whether this computer is connected to a centre now (what Writing not assessed asks for). */
+  readonly connected?: boolean;
   /** Each face's WOFF file. */
   readonly fonts: Readonly<Record<FontKey, Uint8Array>>;
   readonly now: number;
@@ -71,6 +74,8 @@ export const ISSUE_COLOURS: Readonly<Record<IssueType, string>> = {
 const BRAND = 'Kestrelon IELTS';
 const DOT = '   \u00b7   ';
 const PENDING = '\u2026';
+/** In the dial when no band will come by itself (Writing not assessed). */
+const NOT_AVAILABLE = '\u2014';
 const DASH = '\u2014';
 const HEADER_WIDTH = 329.28;
 
@@ -181,7 +186,9 @@ function header({ page, env, summary }: Context): void {
   if (fraction > 0.01) {
     page.arc(cx, cy, 55, 225, 225 + 270 * Math.min(1, fraction), COLOURS.amber, 7);
   }
-  const band = summary.overall !== null ? bandText(summary.overall) : PENDING;
+  const waiting = writingTexts(summary, m, env.connected === true).busy;
+  const band =
+    summary.overall !== null ? bandText(summary.overall) : waiting ? PENDING : NOT_AVAILABLE;
   page.drawCentred(band, cx, cy - 4, 'serifBold', band.length > 3 ? 26 : 32, COLOURS.amber);
   page.drawCentred(m.pdf.overall, cx, cy - 20, 'sans', 8, COLOURS.creamMuted);
   page.y = 611.89;
@@ -190,17 +197,26 @@ function header({ page, env, summary }: Context): void {
 function body({ page, env, summary, upper }: Context): void {
   const { m } = env;
   const overall = summary.overall;
+  const writing = writingTexts(summary, m, env.connected === true);
   page.text(
-    overall !== null ? descriptor(m, overall) : m.results.pendingOverall,
+    overall !== null ? descriptor(m, overall) : writing.noOverall,
     'serifBold',
     20,
     COLOURS.ink,
-    { leading: 25 },
+    {
+      leading: 25,
+    },
   );
   const cefr = overall !== null ? DOT + fmt(m.results.cefr, { level: cefrLevel(overall) }) : '';
   page.text((m.pdf.estimate + cefr).replace(/\u2248 ?/g, '~'), 'sans', 9.6, COLOURS.muted, {
     leading: 15,
   });
+  // Where the Writing stands, when it is not simply assessed: with the examiner, or not assessed
+  // and what to do about it.
+  if (writing.line !== '') {
+    page.gap(4);
+    page.text(writing.line, 'sans', 9.6, SECTION_COLOURS.writing, { leading: 15 });
+  }
   page.gap(18);
 
   page.ensure(40);

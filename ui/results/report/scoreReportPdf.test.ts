@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { beforeAll, describe, expect, test } from 'vitest';
+import { en } from '../../i18n/catalogues/en';
 import { fmt, formatters } from '../../i18n/format';
 import type { Language } from '../../i18n/preferences';
 import { practice } from '../../library/fixtures';
@@ -431,6 +432,62 @@ describe('reports of other tests', () => {
     expect(first).not.toContain('CEFR');
     expect(first).toMatch(/Writing Task 1: … …/);
   });
+
+  test.each([
+    [
+      'both tasks handed in without a centre',
+      ['not_assessed', 'not_assessed'],
+      '\u2014',
+      en.results.noOverallNotAssessed,
+      en.results.writingNotAssessed,
+    ],
+    [
+      'one too short, one without a centre',
+      ['too_short', 'not_assessed'],
+      '\u2014',
+      en.results.noOverallNotAssessed,
+      en.results.writingNotAssessed,
+    ],
+    [
+      'one assessment that failed',
+      ['done', 'failed'],
+      '\u2014',
+      en.results.noOverallFailed,
+      en.results.writingFailed,
+    ],
+    [
+      'one task with the examiner',
+      ['done', 'pending'],
+      '\u2026',
+      en.results.pendingOverall,
+      en.results.writingPending,
+    ],
+  ] as const)(
+    'page 1 says how the Writing stands: %s',
+    async (name, [first, second], dial, heading, line) => {
+      const task = (status: string, words: number) => ({
+        words,
+        prompt: '',
+        text: 'Some text.',
+        status: status as 'done',
+        band: status === 'done' ? 6 : status === 'too_short' ? 1 : null,
+      });
+      const summary = fullSummary({
+        writing: { task1: task(first, 160), task2: task(second, 260) },
+      });
+      const pdf = await report(
+        `score-report-writing-${name.replace(/\W+/g, '-')}`,
+        summary,
+        environment('en'),
+      );
+      const page = squeeze(pdf.text(1));
+      expect(page).toContain(`${dial} Overall band`);
+      expect(page).toContain(heading);
+      expect(page).toContain(squeeze(line));
+      const busy = first === 'pending' || second === 'pending';
+      expect(page.includes(en.results.writingPending)).toBe(busy);
+    },
+  );
 
   test('without candidate and centre the footer holds the brand line and the page count', async () => {
     const summary = fullSummary({ candidate: '' });
