@@ -484,7 +484,7 @@ describe('reports of other tests', () => {
       expect(page).toContain(`${dial} Overall band`);
       expect(page).toContain(heading);
       expect(page).toContain(squeeze(line));
-      const busy = first === 'pending' || second === 'pending';
+      const busy = [first, second].includes('pending' as never);
       expect(page.includes(en.results.writingPending)).toBe(busy);
     },
   );
