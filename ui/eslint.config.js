@@ -33,6 +33,7 @@ const PURE_MODULES = [
   'room/rules.ts',
   'widgets/roomCode.ts',
   'screens/room.ts',
+  'screens/notebook.ts',
 ];
 
 export default tseslint.config(

@@ -139,3 +139,52 @@ export function changeRoomWork(
     work: { ...r.work, [section]: change(r.work?.[section] ?? emptyWork()) },
   }));
 }
+
+/** Which record a notebook mark belongs to: a practice attempt's `id` or a room's `attemptId`. */
+export interface MarkedRecord {
+  readonly kind: 'practice' | 'room';
+  readonly id: string;
+}
+
+/** The marks a record carries; anything that is not a list of texts counts as none. */
+export function understoodOf(record: { understood?: unknown }): string[] {
+  const marks = record.understood;
+  return Array.isArray(marks) ? marks.filter((m): m is string => typeof m === 'string') : [];
+}
+
+function withMarks<T extends { understood?: string[] }>(
+  record: T,
+  keys: readonly string[],
+  understood: boolean,
+): T {
+  const current = understoodOf(record);
+  const next = understood
+    ? [...current, ...keys.filter((k, i) => !current.includes(k) && keys.indexOf(k) === i)]
+    : current.filter((k) => !keys.includes(k));
+  if (next.length === current.length && next.every((k, i) => k === current[i])) return record;
+  return { ...record, understood: next };
+}
+
+/**
+ * Marks questions of one record ("reading:12") as understood, or takes the marks away. The
+ * record's `updatedAt` stays: a mark is the candidate's note, not a change of the attempt.
+ */
+export function markUnderstood(
+  library: Library,
+  target: MarkedRecord,
+  keys: readonly string[],
+  understood: boolean,
+): Library {
+  if (target.kind === 'practice') {
+    const found = findPractice(library, target.id);
+    if (!found) return library;
+    const changed = withMarks(found, keys, understood);
+    if (changed === found) return library;
+    return { ...library, practice: library.practice.map((p) => (p === found ? changed : p)) };
+  }
+  const found = findRoom(library, target.id);
+  if (!found) return library;
+  const changed = withMarks(found, keys, understood);
+  if (changed === found) return library;
+  return { ...library, rooms: library.rooms.map((r) => (r === found ? changed : r)) };
+}

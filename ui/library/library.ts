@@ -16,11 +16,14 @@ import { realScheduler, type Scheduler } from '../state/scheduler';
 import { createStore, type ObservableStore } from '../state/store';
 import {
   EMPTY_LIBRARY,
+  type MarkedRecord,
   changePractice,
   changeRoomWork,
   dropPractice,
   findPractice,
   findRoom,
+  markUnderstood,
+  understoodOf,
   putPractice,
   putRoomAttempt,
   putRoomContent,
@@ -28,6 +31,12 @@ import {
 import { readLibrary, type ReadResult } from './read';
 import { libraryText, sameLibraryText, type LibraryText } from './serialise';
 import type { Library, PracticeAttempt, RoomRecord, SaveState, SectionWork } from './types';
+
+/** One question of one attempt, as the notebook marks it. */
+export interface NotebookMark extends MarkedRecord {
+  /** The section and the question number: "reading:12". */
+  readonly key: string;
+}
 
 export const SAVE_DELAY_MS = 450;
 const FIRST_RETRY_MS = 1000;
@@ -79,6 +88,11 @@ export interface LibraryService {
     section: SectionKey,
     change: (work: SectionWork) => SectionWork,
   ): void;
+  /**
+   * Marks questions of attempts as understood (or not) in the mistakes notebook. Returns the
+   * undo, which gives back exactly the marks this call changed.
+   */
+  setUnderstood(marks: readonly NotebookMark[], understood: boolean): () => void;
   /** Stops listening to the library and drops a pending save (tests and teardown). */
   dispose(): void;
 }
@@ -202,6 +216,30 @@ export function createLibrary(options: LibraryOptions = {}): LibraryService {
     },
     updateRoomWork(attemptId, section, update) {
       change((l) => changeRoomWork(l, attemptId, section, update, scheduler.now()));
+    },
+    setUnderstood(marks, understood) {
+      // The marks that really change, per record, so that the undo touches nothing else.
+      const changes = new Map<string, { target: MarkedRecord; keys: string[] }>();
+      const current = library.get();
+      for (const mark of marks) {
+        const record =
+          mark.kind === 'practice' ? findPractice(current, mark.id) : findRoom(current, mark.id);
+        if (!record || understoodOf(record).includes(mark.key) === understood) continue;
+        const id = `${mark.kind}:${mark.id}`;
+        const entry = changes.get(id) ?? { target: { kind: mark.kind, id: mark.id }, keys: [] };
+        if (!entry.keys.includes(mark.key)) entry.keys.push(mark.key);
+        changes.set(id, entry);
+      }
+      if (changes.size === 0) return () => undefined;
+      const apply = (value: boolean) =>
+        change((l) =>
+          [...changes.values()].reduce(
+            (next, c) => markUnderstood(next, c.target, c.keys, value),
+            l,
+          ),
+        );
+      apply(understood);
+      return () => apply(!understood);
     },
     dispose() {
       unsubscribe();

@@ -20,4 +20,5 @@ export const {
   upsertRoomAttempt,
   setRoomContent,
   updateRoomWork,
+  setUnderstood,
 } = library;

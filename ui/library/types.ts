@@ -84,6 +84,8 @@ export interface PracticeAttempt {
   scores: Partial<Record<'listening' | 'reading', SectionScore>>;
   writing: Partial<Record<WritingTaskKind, WritingTaskRecord>>;
   feedbackLanguage: FeedbackLanguage;
+  /** Questions the candidate has marked as understood in the mistakes notebook ("reading:12"). */
+  understood?: string[];
 }
 
 export interface RoomRecord {
@@ -95,6 +97,8 @@ export interface RoomRecord {
   attempt: RoomAttempt;
   work: WorkMap;
   content?: Partial<Record<SectionKey, SectionContent>>;
+  /** Questions the candidate has marked as understood in the mistakes notebook ("reading:12"). */
+  understood?: string[];
 }
 
 /** The library store's value: the document without its fixed header. */
