@@ -108,7 +108,7 @@ describe.skipIf(!folder)('screenshots of the real window', () => {
       // The driver's own screenshot never completes on this screen (the window itself draws it
       // fine), so the X server's picture of the window is taken instead.
       writeFileSync(join(folder as string, `app-history-${lang}.png`), windowPicture());
-      await app.click('.sidebar-nav .nav-item:nth-child(4)');
+      await app.click('.sidebar-nav .nav-item:nth-child(5)');
       await app.waitFor<boolean>(`return !!document.querySelector('.settings .centre-form');`);
       await sleep(500);
       writeFileSync(join(folder as string, `app-settings-${lang}.png`), windowPicture());

@@ -42,7 +42,7 @@ describe('language switch', () => {
     'redraws every visible text on the %s screen',
     async (screen) => {
       await freshPage();
-      if (screen === 'about') await page.locator('.nav-item').nth(4).click();
+      if (screen === 'about') await page.locator('.nav-item').nth(5).click();
       await page.waitForSelector(screen === 'about' ? '.about' : '.home');
       const texts: Record<string, string[]> = {};
       for (const code of ['EN', 'RU', 'UZ', 'EN'] as const) {

@@ -33,6 +33,7 @@ describe('current navigation item', () => {
     ['home', 'home'],
     ['history', 'history'],
     ['results', 'history'],
+    ['notebook', 'notebook'],
     ['about', 'about'],
     ['room', null],
     ['exam', null],

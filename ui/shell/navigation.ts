@@ -4,9 +4,9 @@ import type { IconName } from '../widgets/icons';
 import type { ScreenName } from '../state/route';
 
 export interface NavItem {
-  readonly key: 'home' | 'practice' | 'history' | 'settings' | 'about';
+  readonly key: 'home' | 'practice' | 'history' | 'notebook' | 'settings' | 'about';
   readonly icon: IconName;
-  readonly screen: 'home' | 'practice' | 'history' | 'settings' | 'about';
+  readonly screen: 'home' | 'practice' | 'history' | 'notebook' | 'settings' | 'about';
   readonly also: readonly ScreenName[];
 }
 
@@ -14,6 +14,7 @@ export const NAV_ITEMS: readonly NavItem[] = [
   { key: 'home', icon: 'home', screen: 'home', also: [] },
   { key: 'practice', icon: 'headphones', screen: 'practice', also: [] },
   { key: 'history', icon: 'chart', screen: 'history', also: ['results'] },
+  { key: 'notebook', icon: 'notebook', screen: 'notebook', also: [] },
   { key: 'settings', icon: 'settings', screen: 'settings', also: [] },
   { key: 'about', icon: 'info', screen: 'about', also: [] },
 ];

@@ -26,6 +26,7 @@ const loaders: Readonly<Record<Exclude<ScreenName, 'home'>, Loader>> = {
   exam: once(() => import('../exam/ExamScreen')),
   results: once(() => import('../results/ResultsScreen')),
   history: once(() => import('../screens/History')),
+  notebook: once(() => import('../screens/Notebook')),
   settings: once(() => import('../screens/Settings')),
   about: once(() => import('../screens/About')),
 };
@@ -40,6 +41,7 @@ export const screens: Readonly<
   exam: lazy(loaders.exam),
   results: lazy(loaders.results),
   history: lazy(loaders.history),
+  notebook: lazy(loaders.notebook),
   settings: lazy(loaders.settings),
   about: lazy(loaders.about),
 };

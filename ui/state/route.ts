@@ -20,6 +20,7 @@ export type Route =
       readonly tab?: ResultsTab;
     }
   | { readonly screen: 'history' }
+  | { readonly screen: 'notebook' }
   | { readonly screen: 'settings' }
   | { readonly screen: 'about' };
 
