@@ -133,20 +133,23 @@ describe('a first visit', () => {
   test('the practice screen totals the chosen sections and starts the full test', async () => {
     await page.getByRole('button', { name: 'Choose a test' }).click();
     await page.waitForSelector('.practice-card');
-    const total = page.locator('.practice-total');
-    const option = (name: string) => page.getByRole('radio', { name: new RegExp(`^${name}`) });
+    // The first card is the Academic test.
+    const card = page.locator('.practice-card').first();
+    const total = card.locator('.practice-total');
+    const option = (name: string) => card.getByRole('radio', { name: new RegExp(`^${name}`) });
     await expect(total.innerText()).resolves.toBe('2 h 24 min');
     await option('Listening').click();
     await expect(total.innerText()).resolves.toBe('24 min');
-    expect(await page.locator('.practice-note').count()).toBe(0);
+    expect(await card.locator('.practice-note').count()).toBe(0);
     await option('Reading').click();
     await expect(total.innerText()).resolves.toBe('1 h 0 min');
     await option('Relaxed practice').click();
     await expect(total.innerText()).resolves.toBe('No time limit');
     await option('Exam conditions').click();
     await option('Full test').click();
-    await expect(page.locator('.practice-note').innerText()).resolves.toContain('AI examiner');
-    await page.getByRole('button', { name: 'Start the test' }).click();
+    // Without a centre the note says the Writing waits for one.
+    await expect(card.locator('.practice-note').innerText()).resolves.toContain('Without a centre');
+    await card.getByRole('button', { name: 'Start the test' }).click();
     await page.waitForSelector('.sitting-body');
     // The library is written back shortly after the change.
     const stored = await page.waitForFunction(() => {

@@ -147,7 +147,11 @@ describe('the full test under exam conditions', () => {
     await loadEnglish(page, url);
     await page.locator('.nav-item', { hasText: 'Practice tests' }).click();
     await page.waitForSelector('text=2 h 24 min');
-    await button('Start the test').click();
+    await page
+      .locator('.practice-card')
+      .first()
+      .getByRole('button', { name: 'Start the test' })
+      .click();
     await page.waitForSelector('.sitting-next');
     attemptId = (await storedWhen(() => true, true)).id;
     expect(
@@ -255,7 +259,7 @@ describe('the full test under exam conditions', () => {
     await page.getByRole('tab', { name: /^Writing/ }).click();
     expect(await texts('.results-task-status')).toEqual([
       'Under 30 words — band 1',
-      'Not assessed — AI assessment is switched off',
+      'Not assessed — no centre was connected when it was handed in',
     ]);
   });
 });

@@ -1,6 +1,10 @@
 // The results screen over practice attempts seeded in the preview's library, as a student reads
 // them: the header, the hero, the tabs, the overview, the answer review, the transcript, the
 // Writing tasks and the score report button.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
 import { openPreview, type Preview } from './browser';
@@ -186,18 +190,22 @@ describe('a full practice test whose Writing was not assessed', () => {
     expect(await page.getByRole('button', { name: 'Score report (PDF)' }).isEnabled()).toBe(true);
   });
 
-  test('hero: no overall band while Writing has none, a pending dial, the chips', async () => {
+  test('hero: no overall band while Writing has none, said plainly, the chips', async () => {
     expect(await page.locator('.results-descriptor').innerText()).toBe(
-      'Overall band after Writing is assessed',
+      'No overall band: Writing was not assessed',
     );
-    expect(await page.locator('.results-hero .dial-value').innerText()).toBe('…');
+    expect(await page.locator('.results-hero .dial-value').innerText()).toBe('—');
     expect(await page.locator('.results-hero .dial-caption').innerText()).toBe(
-      'Writing is being assessed',
+      'Writing not assessed',
     );
     expect(await page.locator('.results-hero .dial-fill').getAttribute('data-fraction')).toBe(
       '0.0000',
     );
-    expect(await texts(page, '.results-chip')).toEqual(['Speaking is not included.']);
+    expect(await page.locator('.results-hero [data-pending="true"]').count()).toBe(0);
+    expect(await texts(page, '.results-chip')).toEqual([
+      'Speaking is not included.',
+      'Writing not assessed — connect to your centre to have it assessed',
+    ]);
   });
 
   test('tabs with band badges, tiles, no next card while a band is missing, the band table', async () => {
@@ -211,7 +219,7 @@ describe('a full practice test whose Writing was not assessed', () => {
     expect(await texts(page, '.results-tile-line')).toEqual([
       `${listeningRaw} of 40 correct`,
       '30 of 40 correct',
-      'Writing is being assessed by your centre’s examiner.',
+      'Writing not assessed — connect to your centre to have it assessed',
     ]);
     expect(await page.locator('.results-next').count()).toBe(0);
     expect(await texts(page, '.results-band-heading')).toEqual(['Listening', 'Reading']);
@@ -303,7 +311,7 @@ describe('a full practice test whose Writing was not assessed', () => {
     );
     expect(await texts(page, '.results-task-title')).toEqual(['Task 1', 'Task 2']);
     expect(await texts(page, '.results-task-status')).toEqual([
-      'Not assessed — AI assessment is switched off',
+      'Not assessed — no centre was connected when it was handed in',
       'No answer — band 0',
     ]);
     expect(await texts(page, '.results-task-band')).toEqual(['0.0']);
@@ -312,12 +320,19 @@ describe('a full practice test whose Writing was not assessed', () => {
     expect(await page.locator('.results-answer p').innerText()).toContain('leisure time');
   });
 
-  test('the score report is not available yet and says so without changing the screen', async () => {
+  test('the score report downloads under the cleaned name without changing the screen', async () => {
+    const download = page.waitForEvent('download');
     await page.getByRole('button', { name: 'Score report (PDF)' }).click();
-    await page.waitForSelector('.toast-error');
-    expect(await page.locator('.toast-error .toast-message').innerText()).toBe(
-      'The PDF could not be made.',
+    const file = await download;
+    expect(file.suggestedFilename()).toBe(
+      'Academic Practice Test 1 — IELTS Academic — Score report.pdf',
     );
+    const path = join(mkdtempSync(join(tmpdir(), 'kestrelon-download-')), 'report.pdf');
+    await file.saveAs(path);
+    const text = execFileSync('pdftotext', ['-layout', path, '-'], { encoding: 'utf8' });
+    expect(text).toContain('IELTS Academic — Score report');
+    expect(text).toContain('Listening: your answers');
+    expect(await page.locator('.toast-error').count()).toBe(0);
     expect(await page.getByRole('button', { name: 'Score report (PDF)' }).isEnabled()).toBe(true);
     expect(await page.locator('.results-tab').getAttribute('data-tab')).toBe('writing');
   });
