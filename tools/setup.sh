@@ -25,6 +25,8 @@ debian_packages=(
   librsvg2-bin
   # network tests, and a secret service for the token store's tests
   python3 gnome-keyring
+  # the Debian package (tools/package.sh) and its checks
+  dpkg-dev desktop-file-utils appstream man-db
 )
 
 missing=()
