@@ -88,6 +88,8 @@ function AnswerInput({
           spellCheck={false}
           value={value}
           disabled={disabled}
+          // Each question is a fresh step of the run: the field takes the typing at once.
+          autoFocus
           onChange={(event) => onChange(event.target.value)}
           onKeyDown={(event) => {
             if (event.key === 'Enter') onSubmit();
@@ -243,7 +245,8 @@ export function NotebookPractice({
           ) : null}
           <div className="notebook-run-actions">
             {checked ? (
-              <button type="button" className="button primary" onClick={next}>
+              // Enter after checking goes on to the next question.
+              <button type="button" className="button primary" autoFocus onClick={next}>
                 {last ? m.notebook.finish : m.notebook.next}
                 <Icon name="next" />
               </button>
