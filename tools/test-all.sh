@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the host's unit tests (CTest), the interface's gate
 # (types, lint, format, unit tests), the browser-preview tests in Debian's chromium, and the
-# real program in a real window under Xvfb. Ends with one line: "N passed, N failed".
+# real program in a real window under Xvfb, with the Debian package (tools/package.sh) built, read
+# back and extracted into a throw-away root. Ends with one line: "N passed, N failed".
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
