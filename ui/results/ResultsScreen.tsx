@@ -152,6 +152,9 @@ export default function ResultsScreen() {
                 summary={summary}
                 section={tab}
                 content={content(tab)}
+                highlights={
+                  tab === 'reading' ? (found?.record.work?.reading?.highlights ?? null) : null
+                }
                 transcript={
                   tab === 'listening' && summary.kind === 'practice'
                     ? (loaded?.transcript ?? null)
