@@ -24,8 +24,10 @@ async function freshPage(): Promise<Page> {
 
 // The brand, the language codes and the languages' own names read the same in every language.
 const NEUTRAL = new Set([
-  // The room-code prefix is part of every code (KL-4827), not a word of any language.
+  // The room-code prefix and its dash are part of every code (KL-4827), not words of any language.
   'KL-',
+  'KL',
+  '–',
   'Kestrelon IELTS',
   'Kestrelon',
   'IELTS',
