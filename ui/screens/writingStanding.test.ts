@@ -4,8 +4,8 @@ import { fmt } from '../i18n/format';
 import { practice, results, roomAttempt, roomRecord, score } from '../library/fixtures';
 import { practiceSummary, roomSummary } from '../library/summary';
 import type { WritingTaskRecord, WritingTaskStatus } from '../library/types';
-import { historyRow } from '../screens/history';
-import { writingTexts } from './standing';
+import { historyRow } from './history';
+import { writingTexts } from '../results/standing';
 
 function task(status: WritingTaskStatus, band: number | null): WritingTaskRecord {
   return { words: 200, prompt: 'p', text: 't', status, band };
