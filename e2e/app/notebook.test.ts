@@ -2,14 +2,13 @@
 // one re-practice marked at once, and the right answer marked understood in the library file;
 // with KESTRELON_SHOTS_DIR set, the list and the re-practice in all three languages.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { PracticeAttempt } from '../../ui/library/types';
 import { libraryText, practiceAttempt } from '../attempts';
-import { clickText, clickWhenFree, pasteInto } from './steps';
-import { AppSession, sleep, visibleAppWindows } from './webdriver';
+import { clickText, clickWhenFree, pasteInto, startInEnglish } from './steps';
+import { sleep, visibleAppWindows, type AppSession } from './webdriver';
 
 const READING = 'c3d4e5f6-7a8b-4c9d-8e0f-1a2b3c4d5e6f';
 const LISTENING = 'd4e5f6a7-8b9c-4d0e-9f1a-2b3c4d5e6f70';
@@ -23,16 +22,11 @@ const q = (number: number, answer: string | null, correct: boolean, accepted: st
 });
 
 let app: AppSession;
-let scratch: string;
 
 beforeAll(async () => {
-  scratch = mkdtempSync(join(tmpdir(), 'kestrelon-notebook-'));
-  const dataDir = join(scratch, 'data');
-  mkdirSync(dataDir, { recursive: true });
   const handedIn = (id: string, fields: Partial<PracticeAttempt>) =>
     practiceAttempt(id, { status: 'submitted', ...fields }, SAT);
-  writeFileSync(
-    join(dataDir, 'ielts-library.json'),
+  app = await startInEnglish(
     libraryText(
       handedIn(READING, {
         sections: ['reading'],
@@ -63,15 +57,10 @@ beforeAll(async () => {
       }),
     ),
   );
-  app = await AppSession.start({ dataDir });
-  await app.waitFor<boolean>(
-    `return performance.getEntriesByName('ielts:interactive').length > 0;`,
-  );
-  await app.useLanguage('en');
 });
 afterAll(async () => {
   await app?.close();
-  rmSync(scratch, { recursive: true, force: true });
+  if (app) rmSync(app.dataDir, { recursive: true, force: true });
 });
 
 function marksOnDisk(): Record<string, string[] | undefined> {

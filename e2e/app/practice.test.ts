@@ -4,18 +4,13 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { clickText } from './steps';
-import { AppSession, sleep } from './webdriver';
+import { clickText, startInEnglish } from './steps';
+import { sleep, type AppSession } from './webdriver';
 
 let app: AppSession;
 
 beforeAll(async () => {
-  app = await AppSession.start();
-  await app.waitFor<boolean>(
-    `return performance.getEntriesByName('ielts:interactive').length > 0;`,
-  );
-  // The interface starts in Uzbek; the texts below are the English ones.
-  await app.useLanguage('en');
+  app = await startInEnglish();
 });
 afterAll(async () => {
   await app?.close();

@@ -11,8 +11,15 @@ import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { RoomRecord, SectionWork } from '../../ui/library/types';
 import { startCentre, type RunningCentre } from '../centre';
 import { attemptIdIn, createRoom, expectStoredByCentre, newCandidate } from '../rooms';
-import { clickText, clickWhenFree, connectWithLink, pasteInto, sidebarCentre } from './steps';
-import { AppSession, sleep, visibleAppWindows } from './webdriver';
+import {
+  clickText,
+  clickWhenFree,
+  connectWithLink,
+  pasteInto,
+  sidebarCentre,
+  startInEnglish,
+} from './steps';
+import { sleep, visibleAppWindows, type AppSession } from './webdriver';
 
 const folder = process.env.KESTRELON_SHOTS_DIR;
 const ENTER = '\uE007';
@@ -21,11 +28,7 @@ let app: AppSession;
 
 beforeAll(async () => {
   centre = await startCentre();
-  app = await AppSession.start();
-  await app.waitFor<boolean>(
-    `return performance.getEntriesByName('ielts:interactive').length > 0;`,
-  );
-  await app.useLanguage('en');
+  app = await startInEnglish();
 });
 afterAll(async () => {
   await app?.close();

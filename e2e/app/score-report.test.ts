@@ -3,13 +3,13 @@
 // the name, the file lands where it was asked to and the toast says where; the PDF is then read
 // back with poppler.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { libraryText, practiceAttempt } from '../attempts';
-import { clickText } from './steps';
-import { AppSession, sleep } from './webdriver';
+import { clickText, startInEnglish } from './steps';
+import { sleep, type AppSession } from './webdriver';
 
 const ID = '9e4b2a17-6c3d-4f58-8a0b-1d2c3e4f5a6b';
 const DIALOG_TITLE = 'Score report (PDF)';
@@ -44,8 +44,6 @@ let scratch: string;
 
 beforeAll(async () => {
   scratch = mkdtempSync(join(tmpdir(), 'kestrelon-report-'));
-  const dataDir = join(scratch, 'data');
-  mkdirSync(dataDir, { recursive: true });
   const attempt = practiceAttempt(ID, {
     sections: ['reading'],
     conditions: 'exam',
@@ -54,15 +52,11 @@ beforeAll(async () => {
     clocks: { reading: { startedAt: 1, deadline: null, submittedAt: 2 } },
     scores: { reading: readingScore() },
   });
-  writeFileSync(join(dataDir, 'ielts-library.json'), libraryText(attempt));
-  app = await AppSession.start({ dataDir });
-  await app.waitFor<boolean>(
-    `return performance.getEntriesByName('ielts:interactive').length > 0;`,
-  );
-  await app.useLanguage('en');
+  app = await startInEnglish(libraryText(attempt));
 });
 afterAll(async () => {
   await app?.close();
+  if (app) rmSync(app.dataDir, { recursive: true, force: true });
   rmSync(scratch, { recursive: true, force: true });
 });
 

@@ -1,6 +1,9 @@
 // Steps the real-window tests share: clicking what a person would click, and connecting the
 // program to a centre with a pasted link.
-import { sleep, type AppSession } from './webdriver';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { AppSession, sleep } from './webdriver';
 
 /** Clicks through the driver, waiting out a screen that is still entering and covers the target. */
 export async function clickWhenFree(app: AppSession, selector: string): Promise<void> {
@@ -59,4 +62,23 @@ export function sidebarCentre(app: AppSession): Promise<string> {
     `const card = document.querySelector('.sidebar .centre-card'); return card ? card.innerText : null;`,
     30_000,
   );
+}
+
+/**
+ * A fresh program with the English interface, ready for input; with `library`, over a data folder
+ * whose library file holds that text (the caller removes `app.dataDir` after closing).
+ */
+export async function startInEnglish(library?: string): Promise<AppSession> {
+  let dataDir: string | undefined;
+  if (library !== undefined) {
+    dataDir = mkdtempSync(join(tmpdir(), 'kestrelon-data-'));
+    writeFileSync(join(dataDir, 'ielts-library.json'), library);
+  }
+  const app = await AppSession.start(dataDir ? { dataDir } : {});
+  await app.waitFor<boolean>(
+    `return performance.getEntriesByName('ielts:interactive').length > 0;`,
+  );
+  // The interface starts in Uzbek; the tests read the English texts.
+  await app.useLanguage('en');
+  return app;
 }

@@ -1,15 +1,14 @@
 // One practice Writing section assessed through the host's relay in the real window: the program
 // connected to the reference centre, both tasks handed in, followed until the examiner's reports
 // are in the library file and on the results screen.
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { libraryText, practiceAttempt } from '../attempts';
 import { startCentre, type RunningCentre } from '../centre';
-import { clickText, connectWithLink, sidebarCentre } from './steps';
-import { AppSession, sleep, visibleAppWindows } from './webdriver';
+import { clickText, connectWithLink, sidebarCentre, startInEnglish } from './steps';
+import { sleep, visibleAppWindows, type AppSession } from './webdriver';
 
 const ID = '7b0e2f4a-5c61-4d3e-9a8b-2f1c0d9e8a71';
 const fixture = (name: string) =>
@@ -17,28 +16,19 @@ const fixture = (name: string) =>
 const essays = { '1': fixture('good-task2.txt'), '2': fixture('errors-task2.txt') };
 let centre: RunningCentre;
 let app: AppSession;
-let scratch: string;
 
 beforeAll(async () => {
   centre = await startCentre();
-  scratch = mkdtempSync(join(tmpdir(), 'kestrelon-writing-'));
-  const dataDir = join(scratch, 'data');
-  mkdirSync(dataDir, { recursive: true });
   const attempt = practiceAttempt(ID, {
     clocks: { writing: { startedAt: Date.now(), deadline: null } },
     work: { writing: { answers: essays, flags: [], highlights: {} } },
   });
-  writeFileSync(join(dataDir, 'ielts-library.json'), libraryText(attempt));
-  app = await AppSession.start({ dataDir });
-  await app.waitFor<boolean>(
-    `return performance.getEntriesByName('ielts:interactive').length > 0;`,
-  );
-  await app.useLanguage('en');
+  app = await startInEnglish(libraryText(attempt));
 });
 afterAll(async () => {
   await app?.close();
   await centre?.stop();
-  rmSync(scratch, { recursive: true, force: true });
+  if (app) rmSync(app.dataDir, { recursive: true, force: true });
 });
 
 interface StoredTask {
