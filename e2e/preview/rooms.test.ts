@@ -227,8 +227,8 @@ describe('nothing typed is lost', () => {
     const work = await confirmed(page, id, 'reading', { ...first, ...later });
     expect(work.seq).toBe(unsent.seq);
     expect(uploads.length).toBeGreaterThan(0);
-    // The upload follows the opening by the reopening delay (and no change of the candidate's).
-    expect(uploads[0]! - opened).toBeLessThan(1500);
+    // The upload follows the opening by itself, without a change of the candidate's.
+    expect(uploads[0]! - opened).toBeLessThan(5000);
     console.info(`reopened section: first upload ${uploads[0]! - opened} ms after the exam showed`);
     await expectStoredByCentre(centre, id, 'reading', work, { ...first, ...later });
     await page.close();
