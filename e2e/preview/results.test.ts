@@ -254,8 +254,9 @@ describe('a full practice test whose Writing was not assessed', () => {
     expect(await row17.getByRole('img', { name: 'Wrong' }).count()).toBe(1);
     const row1 = page.locator('.results-table tbody tr').first();
     // Practice attempts show each question's explanation under its prompt.
+    // ... and, where the explanation quotes the recording, a way to its transcript line.
     expect(await row1.locator('.results-prompt').innerText()).toBe(
-      'Name: Maya ___\nMaya spells her surname: “T-H-O-R-N-B-U-R-Y.”',
+      'Name: Maya ___\nMaya spells her surname: “T-H-O-R-N-B-U-R-Y.”\nHear it in the transcript',
     );
     expect(await row1.locator('.results-yours').innerText()).toBe('thornbury');
     expect(await row1.getByRole('img', { name: 'Correct' }).count()).toBe(1);
