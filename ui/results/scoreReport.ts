@@ -1,12 +1,12 @@
 // Making and saving the score report from the results screen. The builder and PDFKit are their
 // own chunk, loaded when the first report is asked for.
-import type { SectionContent, SectionKey } from '../package/types';
 import type { AttemptSummary } from '../library/types';
 import type { PdfOptions } from '../bridge/bridge';
 import type { ToastTone } from '../state/toasts';
 
-/** Section content for the report and the review: what this computer has of each section. */
-export type ContentAccessor = (section: SectionKey) => SectionContent | null;
+import type { ContentAccessor } from './report/build';
+
+export type { ContentAccessor };
 
 export type ReportBuilder = (
   summary: AttemptSummary,

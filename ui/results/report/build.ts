@@ -8,11 +8,10 @@ import { fmt, formatters } from '../../i18n/format';
 import { LOCALE_TAGS, type Language } from '../../i18n/preferences';
 import type { AssessmentDocument, IssueType } from '../../library/assessment';
 import type { AttemptSummary, SectionSummary, WritingSummary } from '../../library/types';
-import type { Option, SectionKey, WritingSection } from '../../package/types';
+import type { Option, SectionContent, SectionKey, WritingSection } from '../../package/types';
 import { reviewLookup } from '../../package/views';
 import { bandText, cefrLevel, lowestSection } from '../../scoring/bands';
 import type { MarkedQuestion } from '../../scoring/marking';
-import type { ContentAccessor } from '../scoreReport';
 import { writingTexts } from '../standing';
 import {
   criterionCells,
@@ -42,6 +41,9 @@ import {
   truncateText,
   type Segment,
 } from './layout';
+
+/** Section content for the report and the review: what this computer has of each section. */
+export type ContentAccessor = (section: SectionKey) => SectionContent | null;
 
 export interface ReportEnvironment {
   readonly lang: Language;
