@@ -8,6 +8,8 @@ export default defineConfig({
   base: '/',
   publicDir: false,
   plugins: [react()],
+  // The library's save worker is a module, as the page's own code is.
+  worker: { format: 'es' },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

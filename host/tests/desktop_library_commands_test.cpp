@@ -3,11 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "commands/command_table.h"
 #include "commands/desktop_commands.h"
 #include "library_store.h"
+#include "serial_worker.h"
 #include "test_support.h"
 
 namespace kestrelon {
@@ -81,6 +85,89 @@ TEST_F(HostCommands, LibrarySaveTakesTheTextItselfAsAPlainTextBody) {
     registry.dispatch(in, reply_into(answer));
     EXPECT_EQ(answer.last.body, "\"library_invalid\"");
     EXPECT_EQ(read_text(scratch / "ielts-library.json"), R"({"practice":[],"rooms":[]})");
+}
+
+// The application saves on one worker, away from the event loop: each save answers once its
+// file is written, and saves given one after another land in that order, the newest last.
+TEST(LibrarySaveOnTheWorker, AnswersWhenWrittenAndKeepsTheOrderOfSaves) {
+    ScratchDir scratch;
+    FakeSystem system;
+    system.vars["KESTRELON_IELTS_DIR"] = scratch.path().string();
+    LibraryStore store{system};
+    std::vector<std::string> answers;
+    std::mutex answered;
+    {
+        SerialWorker worker;
+        CommandServices services;
+        services.system = &system;
+        services.library = &store;
+        services.library_offload = [&worker](std::function<void()> task) { worker.post(std::move(task)); };
+        CommandRegistry registry;
+        ASSERT_TRUE(register_family(registry, CommandFamily::library, services));
+        for (int i = 1; i <= 20; ++i) {
+            CommandInput in = input("library_save", R"({"practice":[],"rooms":[],"n":)" + std::to_string(i) + "}");
+            in.content_type = "text/plain;charset=UTF-8";
+            if (i == 7) in.body = "{damaged";
+            registry.dispatch(in, Reply([&answers, &answered](HttpResponse r) {
+                                  const std::lock_guard lock(answered);
+                                  answers.push_back(r.body);
+                              }));
+        }
+    }  // the worker finishes every save before it ends
+    ASSERT_EQ(answers.size(), 20u);
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i], i == 6 ? "\"library_invalid\"" : "null") << "save " << i + 1;
+    EXPECT_EQ(read_text(scratch / "ielts-library.json"), R"({"practice":[],"rooms":[],"n":20})");
+}
+
+// A numbered save becomes the base of patches; each patch replaces a byte range of the last
+// numbered document written. A patch on another base, or a range outside it, asks for the whole
+// document and changes nothing; a refused patch keeps the base.
+TEST_F(HostCommands, LibraryPatchesBuildOnTheLastNumberedSave) {
+    const auto send = [this](const std::string& name, std::string body, Headers headers) {
+        CommandInput in = input(name, std::move(body));
+        in.content_type = name == "library_save" ? "text/plain;charset=UTF-8" : "application/octet-stream";
+        in.headers = std::move(headers);
+        Answer answer;
+        registry.dispatch(in, reply_into(answer));
+        return answer.last;
+    };
+    const auto file = [this] { return read_text(scratch / "ielts-library.json"); };
+    const auto patch = [](std::string base, std::string save, std::string start, std::string end) {
+        return Headers{{"x-base", base}, {"x-save", save}, {"x-start", start}, {"x-end", end}};
+    };
+
+    EXPECT_EQ(send("library_save", R"({"practice":[{"a":"Дильноза"}],"rooms":[]})", {{"x-save", "1"}}).body, "null");
+    // {"practice":[{"a":"Дильноза"}] … : the quoted name takes bytes 18 to 36.
+    EXPECT_EQ(send("library_patch", R"("Oʻzbek")", patch("1", "2", "18", "36")).body, "null");
+    EXPECT_EQ(file(), R"({"practice":[{"a":"Oʻzbek"}],"rooms":[]})");
+    EXPECT_EQ(send("library_patch", R"(,{"b":1})", patch("2", "3", "28", "28")).body, "null");
+    EXPECT_EQ(file(), R"({"practice":[{"a":"Oʻzbek"},{"b":1}],"rooms":[]})");
+
+    struct Refused {
+        Headers headers;
+        std::string body;
+        int status;
+        std::string error;
+    };
+    for (const Refused& c : {
+             Refused{patch("2", "4", "0", "1"), "x", 409, "\"stale_base\""},       // not the last save
+             Refused{patch("3", "4", "10", "9"), "x", 409, "\"stale_base\""},      // range backwards
+             Refused{patch("3", "4", "0", "9999"), "x", 409, "\"stale_base\""},    // past the end
+             Refused{patch("3", "4", "0", "1"), "[", 500, "\"library_invalid\""},  // not JSON after it
+             Refused{patch("3", "4", "-1", "1"), "x", 400, "\"invalid_patch\""},
+             Refused{{{"x-base", "3"}, {"x-save", "4"}}, "x", 400, "\"invalid_patch\""},
+         }) {
+        const HttpResponse answer = send("library_patch", c.body, c.headers);
+        EXPECT_EQ(answer.body, c.error);
+        EXPECT_EQ(answer.status, c.error == "\"stale_base\"" ? 409 : c.status);
+        EXPECT_EQ(file(), R"({"practice":[{"a":"Oʻzbek"},{"b":1}],"rooms":[]})");
+    }
+    // The base survived the refusals; a save without a number ends it.
+    EXPECT_EQ(send("library_patch", "2", patch("3", "5", "34", "35")).body, "null");
+    EXPECT_EQ(file(), R"({"practice":[{"a":"Oʻzbek"},{"b":2}],"rooms":[]})");
+    EXPECT_EQ(send("library_save", R"({"practice":[],"rooms":[]})", {}).body, "null");
+    EXPECT_EQ(send("library_patch", "x", patch("5", "6", "0", "0")).body, "\"stale_base\"");
 }
 
 // Documents at the edges of the JSON check, sent as the page sends them (the text itself as the

@@ -7,6 +7,7 @@ import {
   callHostWithText,
   hostPresent,
 } from './channel';
+import { createBodySender, joinBytes, type BodyPort } from './saveBody';
 
 export interface BootFacts {
   readonly version: string;
@@ -40,7 +41,8 @@ export interface HostBridge {
   boot(): Promise<BootFacts>;
   loadLibrary(): Promise<string | null>;
   /** `body`, when given, yields the same document as UTF-8 bytes (the host sends those). */
-  saveLibrary(text: string, body?: () => Uint8Array<ArrayBuffer>): Promise<void>;
+  /** `parts`, when given, yields the same document as UTF-8 pieces, cheaper to send than the text. */
+  saveLibrary(text: string, parts?: () => readonly Uint8Array[]): Promise<void>;
   openDataDir(): Promise<void>;
   /** Resolves to the saved file's path (or, in the preview, the download's name); null when cancelled. */
   savePdf(name: string, bytes: Uint8Array, options: PdfOptions): Promise<string | null>;
@@ -62,11 +64,22 @@ const DIRECT_TIMEOUT_MS = 40_000;
 const DOWNLOAD_RELEASE_MS = 4_000;
 
 export function createHostBridge(): HostBridge {
+  const sendBody = createBodySender(
+    () =>
+      typeof Worker === 'undefined'
+        ? null
+        : (new Worker(new URL('./saveWorker.ts', import.meta.url), {
+            type: 'module',
+          }) as unknown as BodyPort),
+    async (parts) => {
+      await callHostWithText<null>('library_save', joinBytes(parts));
+    },
+  );
   return {
     boot: () => callHost<BootFacts>('boot'),
     loadLibrary: () => callHost<string | null>('library_load'),
-    saveLibrary: async (contents, body) => {
-      await callHostWithText<null>('library_save', body ? body() : contents);
+    saveLibrary: async (contents, parts) => {
+      await (parts ? sendBody(parts()) : callHostWithText<null>('library_save', contents));
     },
     openDataDir: async () => {
       await callHost<null>('open_data_dir');

@@ -37,8 +37,12 @@ export async function callHost<T>(command: string, args: Record<string, unknown>
 export async function callHostWithText<T>(
   command: string,
   text: string | Uint8Array<ArrayBuffer>,
+  headers: Record<string, string> = {},
 ): Promise<T> {
-  const answer = await post(command, text, { 'Content-Type': 'text/plain;charset=UTF-8' });
+  const answer = await post(command, text, {
+    'Content-Type': 'text/plain;charset=UTF-8',
+    ...headers,
+  });
   const body = await answer.text();
   return (body === '' ? null : JSON.parse(body)) as T;
 }

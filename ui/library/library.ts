@@ -56,8 +56,8 @@ export function workUnsaved(state: SaveState): boolean {
 /** The part of the host bridge the library needs. */
 export interface LibraryBridge {
   loadLibrary(): Promise<string | null>;
-  /** `body`, when given, yields the same document as bytes, cheaper to send than the text. */
-  saveLibrary(text: string, body?: () => Uint8Array<ArrayBuffer>): Promise<void>;
+  /** `parts`, when given, yields the same document as UTF-8 pieces, cheaper to send than the text. */
+  saveLibrary(text: string, parts?: () => readonly Uint8Array[]): Promise<void>;
 }
 
 export interface LibraryOptions {
@@ -126,7 +126,7 @@ export function createLibrary(options: LibraryOptions = {}): LibraryService {
     const failedWrites = saveState.get().failedWrites ?? 0;
     saveState.set({ state: 'saving', at: scheduler.now(), ...failures(failedWrites) });
     try {
-      await host.saveLibrary(current.text, current.body);
+      await host.saveLibrary(current.text, current.parts);
     } catch (error) {
       log('Saving failed', error);
       saveState.set({ state: 'error', at: scheduler.now(), failedWrites: failedWrites + 1 });

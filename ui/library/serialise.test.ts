@@ -1,7 +1,8 @@
 import { describe, expect, test } from 'vitest';
 import { changeRoomWork, putPractice } from './document';
 import { practice, roomRecord, score, work } from './fixtures';
-import { libraryText, sameLibraryText, serialiseLibrary } from './serialise';
+import { joinBytes } from '../bridge/saveBody';
+import { libraryText, sameLibraryText, serialiseLibrary, type LibraryText } from './serialise';
 import type { Library } from './types';
 
 const plain = (library: Library) =>
@@ -29,16 +30,16 @@ describe('the save text', () => {
     expect(serialiseLibrary(library)).toBe(plain(library));
   });
 
-  test('the byte body is the same document as UTF-8, before and after a change', () => {
+  test('the byte pieces are the same document as UTF-8, before and after a change', () => {
     let library: Library = {
       practice: [practice({ id: 'p1' }), odd as never],
       rooms: [roomRecord(), roomRecord()],
     };
-    const decode = (bytes: Uint8Array) => new TextDecoder().decode(bytes);
-    expect(decode(libraryText(library).body())).toBe(plain(library));
+    const decode = (saved: LibraryText) => new TextDecoder().decode(joinBytes(saved.parts()));
+    expect(decode(libraryText(library))).toBe(plain(library));
     library = putPractice(library, practice({ id: 'p1', candidate: 'Oʻzbek Дильноза' }), 5);
-    expect(decode(libraryText(library).body())).toBe(plain(library));
-    expect(decode(libraryText({ practice: [], rooms: [] }).body())).toBe(
+    expect(decode(libraryText(library))).toBe(plain(library));
+    expect(decode(libraryText({ practice: [], rooms: [] }))).toBe(
       plain({ practice: [], rooms: [] }),
     );
   });

@@ -51,11 +51,12 @@ export interface LibraryText {
   readonly practice: readonly string[];
   readonly rooms: readonly string[];
   /**
-   * The same document as UTF-8 bytes, assembled from each record's cached encoding. Sending the
-   * text itself would make the engine flatten and encode the whole rope on every save (hundreds
-   * of milliseconds for a large library); this only copies bytes.
+   * The same document as UTF-8 pieces: each record's cached encoding between the fixed
+   * separators. Sending the text itself would make the engine flatten and encode the whole rope on
+   * every save (hundreds of milliseconds for a large library); the pieces are only references,
+   * and the host bridge joins them away from the page's thread.
    */
-  body(): Uint8Array<ArrayBuffer>;
+  parts(): readonly Uint8Array<ArrayBuffer>[];
 }
 
 const recordBytes = new WeakMap<object, Uint8Array<ArrayBuffer>>();
@@ -76,8 +77,11 @@ const MIDDLE = utf8.encode('],"rooms":[');
 const TAIL = utf8.encode(']}');
 const COMMA = utf8.encode(',');
 
-function bodyParts(records: readonly unknown[], texts: readonly string[]): Uint8Array[] {
-  const parts: Uint8Array[] = [];
+function bodyParts(
+  records: readonly unknown[],
+  texts: readonly string[],
+): Uint8Array<ArrayBuffer>[] {
+  const parts: Uint8Array<ArrayBuffer>[] = [];
   records.forEach((record, i) => {
     if (i > 0) parts.push(COMMA);
     parts.push(bytesOf(record, texts[i] as string));
@@ -94,23 +98,14 @@ export function libraryText(library: Library): LibraryText {
     '],"rooms":[' +
     joined(rooms) +
     ']}';
-  const body = () => {
-    const parts = [
-      HEAD,
-      ...bodyParts(library.practice, practice),
-      MIDDLE,
-      ...bodyParts(library.rooms, rooms),
-      TAIL,
-    ];
-    const out = new Uint8Array(parts.reduce((n, part) => n + part.length, 0));
-    let at = 0;
-    for (const part of parts) {
-      out.set(part, at);
-      at += part.length;
-    }
-    return out;
-  };
-  return { text, practice, rooms, body };
+  const parts = () => [
+    HEAD,
+    ...bodyParts(library.practice, practice),
+    MIDDLE,
+    ...bodyParts(library.rooms, rooms),
+    TAIL,
+  ];
+  return { text, practice, rooms, parts };
 }
 
 function sameTexts(a: readonly string[], b: readonly string[]): boolean {

@@ -22,6 +22,7 @@
 #include "platform/desktop.h"
 #include "platform/secret_store.h"
 #include "router.h"
+#include "serial_worker.h"
 
 namespace kestrelon {
 
@@ -145,11 +146,14 @@ int run_application(int& argc, char**& argv, const StartOptions& options) {
     platform::Desktop& desktop = *desktop_result.value();
 
     LibraryStore library(system);
+    // Declared after the store: destroyed first, it finishes a save still running.
+    SerialWorker library_worker;
     Revealer revealer(desktop);
     const auto dialogs = platform::create_file_dialogs(desktop);
     CommandServices services;
     services.system = &system;
     services.library = &library;
+    services.library_offload = [&library_worker](std::function<void()> task) { library_worker.post(std::move(task)); };
     services.desktop = &desktop;
     services.revealer = &revealer;
     services.client = client.value().get();

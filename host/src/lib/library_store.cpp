@@ -63,6 +63,30 @@ Result<std::optional<std::string>> LibraryStore::load() {
 Result<void> LibraryStore::save(std::string_view contents) { return save(contents, local_stamp_now()); }
 
 Result<void> LibraryStore::save(std::string_view contents, const LocalStamp& stamp) {
+    // A whole document without a number: patches must start again from a numbered save.
+    m_kept.reset();
+    return write(contents, stamp);
+}
+
+Result<void> LibraryStore::save_numbered(std::string contents, std::uint64_t number) {
+    if (auto written = write(contents, local_stamp_now()); !written) return written;
+    m_kept = Kept{number, std::move(contents)};
+    return {};
+}
+
+Result<void> LibraryStore::patch(std::uint64_t base, std::uint64_t number, std::size_t start, std::size_t end,
+                                 std::string_view middle) {
+    if (!m_kept || m_kept->number != base || start > end || end > m_kept->text.size()) return fail("stale_base");
+    const std::string& old = m_kept->text;
+    if (old.size() - (end - start) + middle.size() > library_max_bytes) return fail("library_too_large");
+    std::string text;
+    text.reserve(old.size() - (end - start) + middle.size());
+    text.append(old, 0, start).append(middle).append(old, end);
+    // A refused or failed write keeps the base: the file still holds it.
+    return save_numbered(std::move(text), number);
+}
+
+Result<void> LibraryStore::write(std::string_view contents, const LocalStamp& stamp) {
     if (contents.size() > library_max_bytes) return fail("library_too_large");
     if (!json::is_json_text(contents)) return fail("library_invalid");
     auto folder = resolve_data_dir(m_system);

@@ -35,6 +35,8 @@ struct CommandServices {
     MediaLimits media_limits;                     // network commands
     platform::FileDialogs* dialogs = nullptr;     // report commands
     Offload offload = detached_thread_offload();  // report and session commands
+    // The library's saves leave the event loop here, one at a time and in order; empty: in place.
+    Offload library_offload;
     // Shared: a worker still answering keeps it alive.
     std::shared_ptr<CentreTokenStore> tokens;  // session commands
 };

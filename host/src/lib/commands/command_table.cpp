@@ -23,7 +23,7 @@ using Family = CommandFamily;
 
 // Every command the page may call. Its handler lives in commands/<family>_commands.cpp.
 // clang-format off
-const std::array<CommandEntry, 18> table = {{
+const std::array<CommandEntry, 19> table = {{
     // name                      family            handler
     {"boot",                     Family::desktop,  &commands::boot},
     {"open_url",                 Family::desktop,  &commands::open_url},
@@ -31,6 +31,7 @@ const std::array<CommandEntry, 18> table = {{
 
     {"library_load",             Family::library,  &commands::library_load},
     {"library_save",             Family::library,  &commands::library_save},
+    {"library_patch",            Family::library,  &commands::library_patch},
 
     {"app_ready",                Family::window,   &commands::app_ready},
     {"window_minimize",          Family::window,   &commands::window_minimize},
