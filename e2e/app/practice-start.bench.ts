@@ -1,5 +1,7 @@
 // Time from pressing Start on the sitting screen to the first question being ready for input in
-// the real window, for Listening (its four recordings loaded into memory first) and Reading. Each
+// the real window, for Listening (the section opens once Part 1's recording is in memory) and
+// Reading. The sitting screen prepares the next section while it shows (see prepareNextSection);
+// Reading is started as soon as its button appears, Listening after ticking the headphones box. Each
 // start is a fresh program over a library holding one unfinished attempt, reached through the
 // home screen's Continue. Prints the median and range of 10 starts per section.
 // Run (after npm run build in ui/ and the host build), in ui/:
@@ -12,13 +14,17 @@ import { AppSession, sleep } from './webdriver';
 
 const RUNS = 10;
 const figures = new Map<string, number[]>();
+// What a start may take, Start to the first question ready for input.
+const TARGET_MS: Record<string, number> = { listening: 300, reading: 200 };
 
 afterAll(() => {
   for (const [label, times] of figures) {
     const sorted = [...times].sort((a, b) => a - b);
     const median = ((sorted[4] ?? 0) + (sorted[5] ?? 0)) / 2;
+    const target = TARGET_MS[label.split(' ')[0] ?? ''] ?? Number.NaN;
     console.log(
-      `${label}: median ${median.toFixed(0)} ms, min ${sorted[0]?.toFixed(0)} ms, max ${sorted[sorted.length - 1]?.toFixed(0)} ms over ${sorted.length} starts`,
+      `${label}: median ${median.toFixed(0)} ms, min ${sorted[0]?.toFixed(0)} ms, max ${sorted[sorted.length - 1]?.toFixed(0)} ms over ${sorted.length} starts; ` +
+        `median ÷ target (${target} ms) = ${(median / target).toFixed(2)}`,
     );
   }
 });

@@ -47,7 +47,8 @@ afterAll(() => {
         `  gaps between frames (${figures.gaps.length}): ${stats(figures.gaps)}; ` +
         `later than 33 ms: ${late.length}` +
         (late.length ? ` (${late.map((gap) => gap.toFixed(0)).join(', ')} ms)` : '') +
-        `; longest stall beyond one frame: ${Math.max(0, Math.max(...figures.gaps) - ONE_FRAME_MS).toFixed(1)} ms`,
+        `; longest stall beyond one frame: ${Math.max(0, Math.max(...figures.gaps) - ONE_FRAME_MS).toFixed(1)} ms ` +
+        `(÷ the 16 ms budget = ${(Math.max(0, Math.max(...figures.gaps) - ONE_FRAME_MS) / 16).toFixed(2)})`,
     );
   }
 });

@@ -22,6 +22,11 @@ export interface ExamSession {
   readonly content: SectionContent;
   /** Media name to a playable or displayable address. */
   readonly media: Readonly<Record<string, string>>;
+  /**
+   * Recordings still being loaded when the section opened, by name: each resolves to its address
+   * once in memory. A part whose turn comes first waits for its own recording only.
+   */
+  readonly arriving?: Readonly<Record<string, Promise<string>>>;
   readonly policy: ListeningPolicy;
   /** Local clock milliseconds; null means no time limit. */
   readonly deadline: number | null;

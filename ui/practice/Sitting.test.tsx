@@ -91,13 +91,15 @@ describe('sitting screen for practice', () => {
   test('a Start that fails says so and gives the button back', async () => {
     const entry = practiceTest('academic-1');
     if (!entry) throw new Error('the built-in test is missing');
-    const load = vi.spyOn(entry, 'load').mockRejectedValueOnce(new Error('chunk failed'));
+    const load = vi.spyOn(entry, 'load').mockRejectedValue(new Error('chunk failed'));
     show({ clocks: { listening: begun } });
+    // The screen's own preparation of the section fails quietly; Start meets the failure.
+    const prepared = load.mock.calls.length;
     await act(async () => {
       button('Continue Listening')?.click();
       await Promise.resolve();
     });
-    expect(load).toHaveBeenCalledOnce();
+    expect(load).toHaveBeenCalledTimes(prepared + 1);
     expect(host.querySelector('[role="alert"]')?.textContent).toBe(en.sitting.startFailed);
     expect(button('Continue Listening')?.disabled).toBe(false);
     load.mockRestore();

@@ -17,7 +17,12 @@ import { Modal } from '../widgets/Modal';
 import { navigate, routeStore } from '../state/route';
 import { useStore, useStoreSelect } from '../state/useStore';
 import { WindowButtons } from '../widgets/WindowButtons';
-import { handInPracticeTest, startPracticeSection } from './practice';
+import {
+  handInPracticeTest,
+  nextPracticeSection,
+  prepareNextSection,
+  startPracticeSection,
+} from './practice';
 import { practiceSittingRows, type SittingRow } from './rules';
 import type { CentreError } from '../centre/client';
 import { errorMessage } from '../centre/errors';
@@ -87,6 +92,11 @@ function PracticeSitting({ id }: { id: string }) {
   useEffect(() => {
     if (finished) navigate({ screen: 'results', kind: 'practice', id });
   }, [finished, id]);
+
+  const next = attempt ? nextPracticeSection(attempt) : null;
+  useEffect(() => {
+    if (next !== null) prepareNextSection(id);
+  }, [id, next]);
 
   if (!attempt) return <SittingLoading kind="practice" />;
   const entry = practiceTest(attempt.testId);

@@ -88,7 +88,7 @@ describe('starting a section', () => {
     const attempt = create(['listening']);
     await startPracticeSection(attempt.id, 'listening');
     const session = examSessionStore.get();
-    expect(session?.media['part3.ogg']).toBe('./practice/academic-1/part3.ogg');
+    await expect(session?.arriving?.['part3.ogg']).resolves.toBe('./practice/academic-1/part3.ogg');
     failing = new Set();
     const before = fetched.length;
     await expect(session?.repair?.('part3.ogg', 'blob:broken')).resolves.toMatch(/^blob:/);
@@ -120,16 +120,28 @@ describe('starting a section', () => {
       policy: { pause: false, replay: false },
       proctored: false,
     });
-    expect(Object.keys(session?.media ?? {})).toEqual([
-      'part1.ogg',
-      'part2.ogg',
-      'part3.ogg',
-      'part4.ogg',
-    ]);
-    for (const address of Object.values(session?.media ?? {})) expect(address).toMatch(/^blob:/);
+    // The section opens with Part 1 in memory; the other recordings arrive behind it.
+    expect(Object.keys(session?.media ?? {})).toEqual(['part1.ogg']);
+    expect(session?.media['part1.ogg']).toMatch(/^blob:/);
+    expect(Object.keys(session?.arriving ?? {})).toEqual(['part2.ogg', 'part3.ogg', 'part4.ogg']);
+    for (const address of await Promise.all(Object.values(session?.arriving ?? {})))
+      expect(address).toMatch(/^blob:/);
     expect(routeStore.get()).toEqual({ screen: 'exam' });
     // The candidate never receives the key.
     expect(JSON.stringify(session?.content)).not.toContain('"answer"');
+  });
+
+  test('a reopened Listening section waits for every recording: their lengths place a strict reopening', async () => {
+    const attempt = create(['listening']);
+    updatePractice(attempt.id, (a) => ({
+      ...a,
+      work: { listening: { answers: {}, flags: [], highlights: {}, audioStartedAt: 1 } },
+    }));
+    await startPracticeSection(attempt.id, 'listening');
+    const session = examSessionStore.get();
+    expect(session?.arriving).toBeUndefined();
+    expect(Object.values(session?.media ?? {})).toHaveLength(4);
+    for (const address of Object.values(session?.media ?? {})) expect(address).toMatch(/^blob:/);
   });
 
   test('a reopened section keeps its first clock', async () => {

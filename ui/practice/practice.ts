@@ -68,24 +68,68 @@ function pictureNames(section: SectionKey, content: SectionContent): string[] {
   return holders.flatMap((holder) => (holder.image ? [holder.image] : []));
 }
 
+interface SectionMedia {
+  readonly media: Record<string, string>;
+  readonly arriving?: Record<string, Promise<string>>;
+}
+
 /**
- * Recordings are loaded into memory, all at once, before the section opens, so that playback
- * never waits on the file; a recording that cannot be loaded keeps its plain address and the
+ * Recordings are played from in-memory copies, so that playback never waits on the file. A fresh
+ * section opens as soon as the first part's recording is in memory, and the others load behind
+ * it; a reopened one loads every recording first, since their lengths place a strict reopening. A recording that cannot be loaded keeps its plain address and the
  * player's repair tries again. Pictures are shown from their plain address.
  */
 async function sectionMedia(
   entry: PracticeTestEntry,
   section: SectionKey,
   content: SectionContent,
-): Promise<Record<string, string>> {
+  reopened: boolean,
+): Promise<SectionMedia> {
   if (section === 'listening') {
     const names = recordingNames(content as ListeningSection);
+    const [first, ...rest] = names;
+    if (!reopened && first !== undefined) {
+      // The first recording alone, then the others: they would share the loading with it.
+      const opening = inMemoryCopy(entry.media(first));
+      const after = opening.catch(() => undefined);
+      return {
+        media: { [first]: await opening },
+        arriving: Object.fromEntries(
+          rest.map((name) => [name, after.then(() => inMemoryCopy(entry.media(name)))]),
+        ),
+      };
+    }
     const addresses = await Promise.all(names.map((name) => inMemoryCopy(entry.media(name))));
-    return Object.fromEntries(names.map((name, i) => [name, addresses[i] ?? entry.media(name)]));
+    return {
+      media: Object.fromEntries(names.map((name, i) => [name, addresses[i] ?? entry.media(name)])),
+    };
   }
-  return Object.fromEntries(
-    pictureNames(section, content).map((name) => [name, entry.media(name)]),
-  );
+  return {
+    media: Object.fromEntries(
+      pictureNames(section, content).map((name) => [name, entry.media(name)]),
+    ),
+  };
+}
+
+/**
+ * Gets the next section of an attempt ready while the sitting screen shows: the test's package,
+ * and for a Listening section that has not started, its first recording in memory. Start then
+ * has only the exam screen to draw. Failures are left for Start to meet and report.
+ */
+export function prepareNextSection(id: string): void {
+  const attempt = findPractice(id);
+  const entry = attempt ? practiceTest(attempt.testId) : undefined;
+  const section = attempt ? nextPracticeSection(attempt) : null;
+  if (!attempt || !entry || section === null) return;
+  void entry
+    .load()
+    .then((pack) => {
+      const first = section === 'listening' ? pack.listening?.parts?.[0]?.audio : undefined;
+      if (first && attempt.work.listening?.audioStartedAt === undefined)
+        return inMemoryCopy(entry.media(first));
+      return undefined;
+    })
+    .catch(() => undefined);
 }
 
 function repairFor(entry: PracticeTestEntry): (name: string, failed: string) => Promise<string> {
@@ -124,7 +168,8 @@ export async function startPracticeSection(id: string, section: SectionKey): Pro
         : { ...attempt, clocks: { ...attempt.clocks, [section]: clock } },
     );
   }
-  const media = await sectionMedia(entry, section, content);
+  const reopened = findPractice(id)?.work[section]?.audioStartedAt !== undefined;
+  const { media, arriving } = await sectionMedia(entry, section, content, reopened);
 
   // Re-read after the waits: the attempt may have been deleted meanwhile.
   const attempt = findPractice(id);
@@ -141,6 +186,7 @@ export async function startPracticeSection(id: string, section: SectionKey): Pro
     variant: attempt.variant,
     content: withoutAnswers(content),
     media,
+    ...(arriving ? { arriving } : {}),
     policy: { pause: relaxed, replay: relaxed },
     deadline: clock.deadline,
     proctored: false,

@@ -128,6 +128,7 @@ function rig(
     startedAt?: number;
     repair?: ((name: string, failed: string) => Promise<string | null>) | null;
     durations?: (number | null)[];
+    arriving?: Record<string, Promise<string>>;
   } = {},
 ): Rig {
   const player = new ScriptedPlayer();
@@ -158,6 +159,7 @@ function rig(
       id: 'att-1',
       content: content(options.names),
       media: options.media ?? blobs(options.names),
+      ...(options.arriving ? { arriving: options.arriving } : {}),
       policy: options.policy ?? STRICT,
       ...(repair ? { repair } : {}),
     },
@@ -250,6 +252,56 @@ describe('starting a fresh section', () => {
     await controller.start();
     expect(controller.state.get().status).toBe('error');
     expect(player.loads).toEqual([]);
+  });
+});
+
+describe('recordings that arrive after the section opened', () => {
+  function later() {
+    const waiting = new Map<string, (address: string) => void>();
+    const arriving = Object.fromEntries(
+      NAMES.slice(1).map((name) => [
+        name,
+        new Promise<string>((resolve) => waiting.set(name, resolve)),
+      ]),
+    );
+    return { arriving, arrive: (name: string) => waiting.get(name)?.(`blob:${name}`) };
+  }
+
+  test('Part 1 plays at once; a part whose recording is still loading waits for it, then plays', async () => {
+    const { arriving, arrive } = later();
+    const { controller, player, repairs } = rig({
+      media: { 'part1.ogg': 'blob:part1.ogg' },
+      arriving,
+    });
+    await controller.start();
+    expect(player.loads).toEqual(['blob:part1.ogg']);
+    player.metadata(286.7);
+    await settle();
+    expect(controller.state.get().status).toBe('playing');
+    player.emit('ended');
+    await settle();
+    expect(controller.state.get()).toMatchObject({ status: 'loading', part: 1 });
+    expect(player.loads).toEqual(['blob:part1.ogg']);
+    arrive('part2.ogg');
+    await settle();
+    expect(player.loads).toEqual(['blob:part1.ogg', 'blob:part2.ogg']);
+    // Arriving is not repairing: the one repair of each part is still there.
+    expect(repairs).toEqual([]);
+  });
+
+  test('a strict reopening waits for every recording, then places itself by their lengths', async () => {
+    const { arriving, arrive } = later();
+    const { controller, player } = rig({
+      media: { 'part1.ogg': 'blob:part1.ogg' },
+      arriving,
+      startedAt: 1_000_000 - 300_000,
+    });
+    const started = controller.start();
+    await settle();
+    expect(player.loads).toEqual([]);
+    for (const name of NAMES.slice(1)) arrive(name);
+    await started;
+    expect(player.loads).toEqual(['blob:part2.ogg']);
   });
 });
 

@@ -25,7 +25,10 @@ export interface ResumeStore {
 }
 
 export interface ControllerDeps {
-  readonly session: Pick<ExamSession, 'kind' | 'id' | 'content' | 'media' | 'policy' | 'repair'>;
+  readonly session: Pick<
+    ExamSession,
+    'kind' | 'id' | 'content' | 'media' | 'arriving' | 'policy' | 'repair'
+  >;
   readonly player: MediaPlayer;
   readonly probe: DurationProbe;
   readonly store: ResumeStore;
@@ -53,6 +56,8 @@ export class RecordingController {
   private readonly deps: ControllerDeps;
   private readonly names: string[];
   private readonly addresses: (string | null)[];
+  // Recordings still loading, by part; dropped once arrived.
+  private readonly arrivals: (Promise<string> | null)[];
   private readonly durations: (number | null)[];
   private readonly repaired = new Set<number>();
   private readonly key: string;
@@ -75,6 +80,12 @@ export class RecordingController {
     const media = deps.session.media ?? {};
     this.addresses = this.names.map((name) =>
       name !== '' && Object.hasOwn(media, name) && media[name] ? (media[name] ?? null) : null,
+    );
+    const arriving = deps.session.arriving ?? {};
+    this.arrivals = this.names.map((name, part) =>
+      this.addresses[part] === null && name !== '' && Object.hasOwn(arriving, name)
+        ? (arriving[name] ?? null)
+        : null,
     );
     this.durations = this.names.map(() => null);
     this.key = audioResumeKey(deps.session.kind, deps.session.id);
@@ -107,7 +118,9 @@ export class RecordingController {
       this.setState({ status: 'error' });
       return;
     }
-    const missing = this.addresses.flatMap((address, part) => (address === null ? [part] : []));
+    const missing = this.addresses.flatMap((address, part) =>
+      address === null && this.arrivals[part] === null ? [part] : [],
+    );
     if (missing.length > 0 && this.deps.session.repair) {
       this.setState({ status: 'loading' });
       await Promise.all(missing.map((part) => this.fetchAgain(part)));
@@ -123,6 +136,9 @@ export class RecordingController {
       this.startPart(at.part, at.offset);
       return;
     }
+    // Every part's length decides where a strict reopening stands: all recordings first.
+    await Promise.all(this.arrivals.map((_, part) => this.arrival(part)));
+    if (!this.active) return;
     const learned = await Promise.all(
       this.addresses.map((address) =>
         address === null
@@ -145,10 +161,27 @@ export class RecordingController {
     this.setState({ status: 'finished', part: resume.part, time: duration, duration });
   }
 
+  /** Waits for a part's recording if it is still loading, and takes its address. */
+  private async arrival(part: number): Promise<void> {
+    const arriving = this.arrivals[part];
+    if (!arriving) return;
+    const address = await arriving.catch(() => null);
+    this.arrivals[part] = null;
+    if (address) this.addresses[part] = address;
+  }
+
   private startPart(part: number, offset = 0): void {
     if (!this.active) return;
     this.current = part;
     this.deps.openBlock(part);
+    if (this.arrivals[part]) {
+      this.setState({ status: 'loading', part, time: offset, duration: 0 });
+      const attempt = ++this.attempt;
+      void this.arrival(part).then(() => {
+        if (this.active && attempt === this.attempt) this.startPart(part, offset);
+      });
+      return;
+    }
     const address = this.addresses[part] ?? null;
     if (address === null) {
       void this.repairPart(part, offset);

@@ -10,11 +10,7 @@ const seconds = new Map<string, number>();
 async function fetchCopy(address: string, fresh: boolean): Promise<string> {
   const response = await fetch(address, fresh ? { cache: 'reload' } : {});
   if (!response.ok) throw new Error(`media ${response.status}`);
-  const blob = await response.blob();
-  const copy = URL.createObjectURL(blob);
-  const length = oggStreamSeconds(new Uint8Array(await blob.arrayBuffer()));
-  if (length !== null) seconds.set(copy, length);
-  return copy;
+  return keepInMemory(await response.arrayBuffer(), response.headers.get('Content-Type') ?? '');
 }
 
 /**
