@@ -361,12 +361,6 @@ private:
 }  // namespace
 
 Result<std::unique_ptr<Desktop>> create_desktop(int& argc, char**& argv) {
-    // The web engine's processes start from this environment. By default the C library raises its
-    // threshold for serving large blocks from fresh mappings each time such a block is freed, so
-    // the page's large short-lived buffers (the splash's layers, decoded pictures and fonts) end up
-    // kept in the heap after use: about 10 MB of the web process. A fixed threshold gives them back.
-    // Whoever sets the tunables themselves keeps theirs.
-    g_setenv("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=131072", FALSE);
     if (!gtk_init_check(&argc, &argv)) return fail("no display is available");
     return std::unique_ptr<Desktop>(std::make_unique<LinuxDesktop>());
 }
