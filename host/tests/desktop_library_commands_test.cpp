@@ -108,7 +108,7 @@ TEST(LibrarySaveOnTheWorker, AnswersWhenWrittenAndKeepsTheOrderOfSaves) {
             CommandInput in = input("library_save", R"({"practice":[],"rooms":[],"n":)" + std::to_string(i) + "}");
             in.content_type = "text/plain;charset=UTF-8";
             if (i == 7) in.body = "{damaged";
-            registry.dispatch(in, Reply([&answers, &answered](HttpResponse r) {
+            registry.dispatch(in, Reply([&answers, &answered](const HttpResponse& r) {
                                   const std::lock_guard lock(answered);
                                   answers.push_back(r.body);
                               }));
