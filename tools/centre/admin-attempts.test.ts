@@ -51,12 +51,18 @@ describe('the stored attempt', () => {
     for (const [seq, answers] of sent) await a.put('listening', answers, seq);
     const stored = await centre.admin('GET', `attempts/${a.id}`);
     const view = await a.view();
-    expect(stored).toMatchObject({ id: a.id, room_code: a.code, candidate_name: 'Stored Candidate', status: 'in_progress', submitted_at: null });
+    expect(stored).toMatchObject({
+      id: a.id, room_code: a.code, candidate_name: 'Stored Candidate', status: 'in_progress', submitted_at: null, device_id: null, barred_devices: [],
+    });
+    const acked = stored.sections[0].acked_at;
     expect(stored.sections).toEqual([
-      { section: 'listening', state: 'in_progress', seq: 5, answers: { '1': 'library', '2': 'Tuesday' }, started_at: view.sections[0].started_at, deadline: view.sections[0].deadline, submitted_at: null },
-      { section: 'reading', state: 'not_started', seq: null, answers: {}, started_at: null, deadline: null, submitted_at: null },
-      { section: 'writing', state: 'not_started', seq: null, answers: {}, started_at: null, deadline: null, submitted_at: null },
+      { section: 'listening', state: 'in_progress', seq: 5, answers: { '1': 'library', '2': 'Tuesday' }, started_at: view.sections[0].started_at, deadline: view.sections[0].deadline, submitted_at: null, acked_at: acked, late: {} },
+      { section: 'reading', state: 'not_started', seq: null, answers: {}, started_at: null, deadline: null, submitted_at: null, acked_at: null, late: {} },
+      { section: 'writing', state: 'not_started', seq: null, answers: {}, started_at: null, deadline: null, submitted_at: null, acked_at: null, late: {} },
     ]);
+    // The time the seq-5 upload was stored: after the start, not after now.
+    expect(Date.parse(acked)).toBeGreaterThanOrEqual(Date.parse(view.sections[0].started_at));
+    expect(Date.parse(acked)).toBeLessThanOrEqual(await clockNow());
   });
 
   test('a handed-in section and attempt show when they were handed in', async () => {

@@ -1,13 +1,15 @@
 // The admin endpoints the application's tests use to arrange the centre and look into it:
-// candidates, rooms, releases, the clock, what is stored for an attempt, section deadlines, the
-// media links' lifetime, the examiner's delay and faults. The server lets only a loopback caller
+// candidates, rooms, releases, the clock, what is stored for an attempt, section deadlines,
+// moving an attempt to another computer, the media links' lifetime, the late answers' grace
+// period, the examiner's delay and faults. The server lets only a loopback caller
 // with the admin secret reach these.
 import { newToken, tokenDigest } from './auth';
 import { findTest, isSectionKey, defaultTiming } from './content';
 import { FAULT_KINDS, type Faults } from './faults';
+import { LATE_GRACE_RANGE } from './late';
 import { MEDIA_LIFETIME_RANGE } from './media';
 import { fail } from './replies';
-import { type Centre, ROOM_CODE, type RoomSection } from './rules';
+import { type Centre, parseLate, ROOM_CODE, type RoomSection } from './rules';
 
 export interface AdminContext {
   centre: Centre;
@@ -116,6 +118,10 @@ export interface StoredSection {
   started_at: string | null;
   deadline: string | null;
   submitted_at: string | null;
+  /** When the last upload of answers was stored. */
+  acked_at: string | null;
+  /** The late answers accepted after the section closed, by question number. */
+  late: Record<string, { answer: string; changed_at: string; arrived_at: string }>;
 }
 
 export interface StoredAttempt {
@@ -124,6 +130,10 @@ export interface StoredAttempt {
   candidate_name: string;
   status: string;
   submitted_at: string | null;
+  /** The device the attempt is bound to, or null. */
+  device_id: string | null;
+  /** The devices the attempt was moved away from, which may not sit it. */
+  barred_devices: string[];
   sections: StoredSection[];
 }
 
@@ -145,6 +155,8 @@ export function storedAttempt(centre: Centre, id: string): StoredAttempt {
     candidate_name: attempt.candidate_name,
     status: centre.attemptView(id).status,
     submitted_at: isoOrNull(attempt.submitted_at),
+    device_id: attempt.device_id,
+    barred_devices: centre.store.barredDevices(id),
     sections: centre.store.sections(id).map((row) => ({
       section: row.section,
       state: row.submitted_at !== null ? 'submitted' : row.started_at !== null ? 'in_progress' : 'not_started',
@@ -153,6 +165,13 @@ export function storedAttempt(centre: Centre, id: string): StoredAttempt {
       started_at: isoOrNull(row.started_at),
       deadline: isoOrNull(row.deadline),
       submitted_at: isoOrNull(row.submitted_at),
+      acked_at: isoOrNull(row.acked_at),
+      late: Object.fromEntries(
+        Object.entries(parseLate(row.late)).map(([q, e]) => [
+          q,
+          { answer: e.answer, changed_at: isoOrNull(e.changed_at)!, arrived_at: isoOrNull(e.arrived_at)! },
+        ]),
+      ),
     })),
   };
 }
@@ -215,6 +234,14 @@ export function runAdmin(ctx: AdminContext, method: string, segments: string[], 
       const seconds = wholeNumber(body.seconds_from_now, 'seconds_from_now', 0, 86_400);
       return moveDeadline(centre, segments[1]!, segments[3]!, seconds);
     }
+    case 'POST attempts/:id/move':
+      centre.moveAttempt(segments[1]!);
+      return storedAttempt(centre, segments[1]!);
+    case 'GET late-grace':
+      return { minutes: centre.lateGrace.minutes };
+    case 'POST late-grace':
+      centre.lateGrace.minutes = wholeNumber(body.minutes, 'minutes', LATE_GRACE_RANGE.min, LATE_GRACE_RANGE.max);
+      return { minutes: centre.lateGrace.minutes };
     case 'GET media-lifetime':
       return { seconds: centre.media.lifetimeSeconds };
     case 'POST media-lifetime':

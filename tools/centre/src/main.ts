@@ -7,11 +7,12 @@ import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { DEMO_CENTRE_NAME, seedDemo } from './demo';
 import { connectionLink } from './link';
+import { LATE_GRACE_RANGE } from './late';
 import { MEDIA_LIFETIME_RANGE } from './media';
 import { startCentre } from './server';
 
 function usage(message: string): never {
-  process.stderr.write(`${message}\nusage: main.ts [--db FILE] [--port N] [--https-port N --tls-cert FILE --tls-key FILE] [--admin-secret S] [--assessment-delay-ms N] [--media-lifetime-seconds N] [--demo]\n`);
+  process.stderr.write(`${message}\nusage: main.ts [--db FILE] [--port N] [--https-port N --tls-cert FILE --tls-key FILE] [--admin-secret S] [--assessment-delay-ms N] [--media-lifetime-seconds N] [--late-grace-minutes N] [--demo]\n`);
   process.exit(2);
 }
 
@@ -34,6 +35,7 @@ async function main(): Promise<void> {
         'admin-secret': { type: 'string' },
         'assessment-delay-ms': { type: 'string' },
         'media-lifetime-seconds': { type: 'string' },
+        'late-grace-minutes': { type: 'string' },
         demo: { type: 'boolean', default: false },
       },
       strict: true,
@@ -55,6 +57,11 @@ async function main(): Promise<void> {
   if (lifetime !== undefined && !(/^\d+$/.test(lifetimeText!) && lifetime >= min && lifetime <= max)) {
     usage(`--media-lifetime-seconds needs a whole number from ${min} to ${max}`);
   }
+  const graceText = v['late-grace-minutes'];
+  const grace = graceText === undefined ? undefined : Number(graceText);
+  if (grace !== undefined && !(/^\d+$/.test(graceText!) && grace >= LATE_GRACE_RANGE.min && grace <= LATE_GRACE_RANGE.max)) {
+    usage(`--late-grace-minutes needs a whole number from ${LATE_GRACE_RANGE.min} to ${LATE_GRACE_RANGE.max}`);
+  }
 
   const running = await startCentre({
     db,
@@ -64,6 +71,7 @@ async function main(): Promise<void> {
     adminSecret: v['admin-secret'] || process.env.KESTRELON_CENTRE_ADMIN_SECRET || undefined,
     assessmentDelayMs: delay,
     mediaLifetimeSeconds: lifetime,
+    lateGraceMinutes: grace,
   });
   // Installed before the ready line, so a tool may stop the centre as soon as it reads it.
   const stop = () => {

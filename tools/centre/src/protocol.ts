@@ -17,6 +17,10 @@
 // | GET  quill/assessments/{id}/               | bare document status  | {error: code, message}            |
 //
 // Per-field problems add an `errors` object to whichever form the endpoint uses.
+//
+// The calls acting on an attempt (join, start, answers, the two hand-ins) may carry `device_id`;
+// a call from another computer than the one the attempt is bound to is refused with 409
+// `other_device` in the endpoint's failure form (for answers: status 200 with success false).
 import type { CandidateRow } from './storage';
 import type { Centre } from './rules';
 import { CentreFailure, type ErrorForm, fail, failureBody, successBody, type SuccessForm } from './replies';
@@ -81,8 +85,7 @@ const ROUTES: Route[] = [
     method: 'POST', pattern: ['ielts', 'attempts', ':id', 'sections', ':section', 'start'], success: 'wrapped', failure: 'error_object',
     run: async (c, r, p) => {
       const candidate = r.candidate();
-      await r.body();
-      return ok(c.startSection(p.id!, candidate, p.section!, r.base));
+      return ok(c.startSection(p.id!, candidate, p.section!, r.base, await r.body()));
     },
   },
   {
@@ -96,16 +99,14 @@ const ROUTES: Route[] = [
     method: 'POST', pattern: ['ielts', 'attempts', ':id', 'sections', ':section', 'submit'], success: 'bare', failure: 'code',
     run: async (c, r, p) => {
       const candidate = r.candidate();
-      await r.body();
-      return ok(c.submitSection(p.id!, candidate, p.section!));
+      return ok(c.submitSection(p.id!, candidate, p.section!, await r.body()));
     },
   },
   {
     method: 'POST', pattern: ['ielts', 'attempts', ':id', 'submit'], success: 'bare', failure: 'code_detail',
     run: async (c, r, p) => {
       const candidate = r.candidate();
-      await r.body();
-      return ok(c.submitAttempt(p.id!, candidate));
+      return ok(c.submitAttempt(p.id!, candidate, await r.body()));
     },
   },
   {

@@ -22,6 +22,7 @@ export const MESSAGES: Record<string, string> = {
   section_not_in_room: 'The room has no such section.',
   section_not_started: 'This section was never started.',
   attempt_submitted: 'This attempt is already handed in.',
+  other_device: 'This attempt is being sat on another computer.',
   attempt_not_found: 'No attempt has this id.',
   not_found: 'Not found.',
   validation_error: 'The request was malformed.',

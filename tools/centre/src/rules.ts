@@ -1,6 +1,6 @@
-// The centre's rules: room states, joining, the section clock, answers by sequence number,
-// hand-in, marking and the release of results. Handlers call these; every refusal is a
-// CentreFailure with the protocol's code.
+// The centre's rules: room states, joining, one attempt on one computer, the section clock,
+// answers by sequence number, late answers, hand-in, marking and the release of results.
+// Handlers call these; every refusal is a CentreFailure with the protocol's code.
 import { randomUUID } from 'node:crypto';
 import { answerKey } from '../../../ui/package/answerKey';
 import { isAnswered } from '../../../ui/package/views';
@@ -20,9 +20,10 @@ import {
 } from './content';
 import { Assessments } from './assessments';
 import { countWords, MIN_WORDS_TO_ASSESS } from './examiner';
+import { judgeLate, LateGrace } from './late';
 import { MediaSigner } from './media';
 import { fail } from './replies';
-import type { AttemptRow, CandidateRow, RoomRow, SectionRow, Store } from './storage';
+import type { AttemptRow, CandidateRow, LateEntry, RoomRow, SectionRow, Store } from './storage';
 
 export const ROOM_CODE = /^KL-\d{4}$/;
 /** The status of an attempt once its results are complete. */
@@ -45,16 +46,48 @@ function parseAnswers(text: string): Answers {
   return value && typeof value === 'object' ? (value as Answers) : {};
 }
 
+/** A section's record of late answers, by question number. */
+export function parseLate(text: string): Record<string, LateEntry> {
+  const value: unknown = JSON.parse(text);
+  return value && typeof value === 'object' ? (value as Record<string, LateEntry>) : {};
+}
+
+const QUESTION = /^\d{1,4}$/;
+// Printable: no control, format, private-use, surrogate or unassigned characters.
+const DEVICE_ID = /^[^\p{C}]{1,128}$/u;
+
+/**
+ * The body's `device_id`: null when absent (older applications send none). A bad one is refused,
+ * or noted in `errors` when the caller gathers every field's problem first.
+ */
+function deviceIdOf(body: Record<string, unknown>, errors?: Record<string, string[]>): string | null {
+  const value = body.device_id;
+  if (value === undefined || value === null) return null;
+  if (typeof value === 'string' && DEVICE_ID.test(value)) return value;
+  const problem = { device_id: ['A text of 1 to 128 printable characters.'] };
+  if (!errors) fail(400, 'validation_error', problem);
+  Object.assign(errors, problem);
+  return null;
+}
+
+/** The late answer as the upload carries it. */
+export interface LateOutcome {
+  accepted: string[];
+  refused: string[];
+}
+
 export class Centre {
   readonly clock: CentreClock;
   readonly media: MediaSigner;
 
   readonly assessments: Assessments;
+  readonly lateGrace: LateGrace;
 
   constructor(readonly store: Store) {
     this.clock = new CentreClock(store);
     this.media = new MediaSigner(store);
     this.assessments = new Assessments(store, this.clock);
+    this.lateGrace = new LateGrace(store);
   }
 
   // ---- rooms --------------------------------------------------------------------------------
@@ -131,10 +164,15 @@ export class Centre {
     }
     const typed = typeof body.name === 'string' ? body.name.trim() : '';
     if (typed.length > 150) fail(400, 'validation_error', { name: ['At most 150 characters.'] });
+    const device = deviceIdOf(body);
     return this.store.transaction(() => {
-      // Joining again gives back the attempt the candidate already has, whatever the room's state.
+      // Joining again gives back the attempt the candidate already has, whatever the room's state,
+      // to the computer it is being sat on.
       const existing = this.store.attemptFor(room.code, candidate.id);
-      if (existing) return this.attemptView(existing.id);
+      if (existing) {
+        this.claimDevice(existing, device);
+        return this.attemptView(existing.id);
+      }
       const refusal = this.joinRefusal(room, candidate);
       if (refusal) fail(403, refusal);
       // The centre's own record of the name wins; a typed one is needed only when it has none.
@@ -142,7 +180,15 @@ export class Centre {
       if (name.length < 2) fail(400, 'name_required');
       const id = randomUUID();
       this.store.addAttempt(
-        { id, room_code: room.code, candidate_id: candidate.id, candidate_name: name, feedback_language: language as string, started_at: this.clock.now() },
+        {
+          id,
+          room_code: room.code,
+          candidate_id: candidate.id,
+          candidate_name: name,
+          feedback_language: language as string,
+          started_at: this.clock.now(),
+          device_id: device,
+        },
         this.roomSections(room).map((s) => s.section),
       );
       return this.attemptView(id);
@@ -157,6 +203,31 @@ export class Centre {
     if (!row || row.candidate_id !== candidate.id) fail(404, 'not_found');
     this.settle(row.id);
     return this.store.attempt(id)!;
+  }
+
+  /**
+   * One attempt on one computer: a call carrying a device id binds an unbound attempt to it,
+   * unless that device was moved away from; a call from any other device than the bound one is
+   * refused. A call without a device id is never refused for this.
+   */
+  private claimDevice(attempt: AttemptRow, device: string | null): void {
+    if (device === null || attempt.device_id === device) return;
+    if (attempt.device_id !== null || this.store.isBarred(attempt.id, device)) fail(409, 'other_device');
+    this.store.bindDevice(attempt.id, device);
+  }
+
+  /**
+   * The teacher moves the attempt to another computer: the binding is released and the device
+   * that held it is barred, so the next other device to call binds. Moving an unbound attempt
+   * changes nothing and succeeds.
+   */
+  moveAttempt(id: string): void {
+    this.store.transaction(() => {
+      const attempt = this.store.attempt(id) ?? fail(404, 'attempt_not_found');
+      if (attempt.device_id === null) return;
+      this.store.barDevice(id, attempt.device_id, this.clock.now());
+      this.store.bindDevice(id, null);
+    });
   }
 
   /**
@@ -199,9 +270,11 @@ export class Centre {
     return row ?? fail(404, 'section_not_in_room');
   }
 
-  startSection(id: string, candidate: CandidateRow, section: string, base: string) {
+  startSection(id: string, candidate: CandidateRow, section: string, base: string, body: Record<string, unknown> = {}) {
+    const device = deviceIdOf(body);
     return this.store.transaction(() => {
       const attempt = this.requireAttempt(id, candidate);
+      this.claimDevice(attempt, device);
       if (!isSectionKey(section)) fail(404, 'section_not_in_room');
       const row = this.sectionRow(id, section);
       if (attempt.submitted_at !== null) fail(409, 'attempt_submitted');
@@ -253,33 +326,91 @@ export class Centre {
     };
   }
 
-  saveAnswers(id: string, candidate: CandidateRow, body: Record<string, unknown>): { seq: number; stored: boolean } {
+  saveAnswers(id: string, candidate: CandidateRow, body: Record<string, unknown>): { seq: number; stored: boolean; late?: LateOutcome } {
     const errors: Record<string, string[]> = {};
     const { section, answers, seq } = body;
     if (!isSectionKey(section)) errors.section = ['One of listening, reading or writing.'];
     if (!answers || typeof answers !== 'object' || Array.isArray(answers)) {
       errors.answers = ['A map from question number to answer text.'];
-    } else if (Object.entries(answers).some(([k, v]) => !/^\d{1,4}$/.test(k) || typeof v !== 'string' || v.length > 20_000)) {
+    } else if (Object.entries(answers).some(([k, v]) => !QUESTION.test(k) || typeof v !== 'string' || v.length > 20_000)) {
       errors.answers = ['Keys are question numbers and values are texts.'];
     }
     if (typeof seq !== 'number' || !Number.isSafeInteger(seq) || seq < 0) errors.seq = ['A whole number from 0.'];
+    const changedAt = body.changed_at ?? {};
+    if (
+      typeof changedAt !== 'object' ||
+      Array.isArray(changedAt) ||
+      Object.entries(changedAt).some(([k, v]) => !QUESTION.test(k) || typeof v !== 'string' || v.length > 64)
+    ) {
+      errors.changed_at = ['A map from question number to an ISO 8601 time.'];
+    }
+    const device = deviceIdOf(body, errors);
     if (Object.keys(errors).length > 0) fail(400, 'validation_error', errors);
     return this.store.transaction(() => {
       const attempt = this.requireAttempt(id, candidate);
+      this.claimDevice(attempt, device);
       const row = this.sectionRow(id, section as string);
       if (row.started_at === null) fail(409, 'section_not_started');
-      // A handed-in attempt closes every section; the application treats both alike.
-      if (row.submitted_at !== null || attempt.submitted_at !== null) fail(409, 'section_closed');
+      const now = this.clock.now();
+      // The cut-off: the section's hand-in (its deadline when time ran out); handing in the
+      // attempt hands in every section at that moment.
+      const cutoff = row.submitted_at ?? attempt.submitted_at;
+      if (cutoff !== null) {
+        return this.saveLate(attempt, row, answers as Answers, changedAt as Record<string, string>, seq as number, cutoff, now);
+      }
       // Only a strictly higher seq replaces the stored answers: an equal seq is a repeat of what
       // is held and a lower one is older, so both succeed without changing anything.
-      const stored = this.store.saveAnswers(id, row.section, JSON.stringify(answers), seq as number);
+      const stored = this.store.saveAnswers(id, row.section, JSON.stringify(answers), seq as number, now);
       return { seq: Math.max(seq as number, row.seq), stored };
     });
   }
 
-  submitSection(id: string, candidate: CandidateRow, section: string) {
+  /**
+   * An upload after the section's cut-off, judged answer by answer (see judgeLate). Accepted
+   * answers are merged into the stored ones and recorded as late; with none accepted the upload
+   * is refused as `section_closed`, listing the differing questions it refused. The seq never goes
+   * down: the answer's seq is the greater of the held and the uploaded.
+   */
+  private saveLate(
+    attempt: AttemptRow,
+    row: SectionRow,
+    uploaded: Answers,
+    changedAt: Record<string, string>,
+    seq: number,
+    cutoff: number,
+    now: number,
+  ): { seq: number; stored: true; late: LateOutcome } {
+    const room = this.store.room(attempt.room_code)!;
+    const held = parseAnswers(row.answers);
+    const judgement = judgeLate({
+      held,
+      uploaded,
+      changedAt,
+      ackedAt: row.acked_at ?? row.started_at!,
+      cutoff,
+      now,
+      graceMs: this.lateGrace.minutes * 60_000,
+      released: this.resultsReleased(attempt, room, now),
+    });
+    const accepted = Object.keys(judgement.accepted).sort((a, b) => Number(a) - Number(b));
+    if (accepted.length === 0) fail(409, 'section_closed', { refused: judgement.refused });
+    const late = parseLate(row.late);
+    const merged = { ...held };
+    for (const q of accepted) {
+      const { answer, changed_at } = judgement.accepted[q]!;
+      merged[q] = answer;
+      late[q] = { answer, changed_at, arrived_at: now };
+    }
+    this.store.saveLate(attempt.id, row.section, JSON.stringify(merged), JSON.stringify(late), seq, now);
+    // The Writing of a handed-in attempt went to the examiner at hand-in; changed tasks go again.
+    if (row.section === 'writing' && attempt.submitted_at !== null) this.sendWritingForAssessment(attempt.id, now, accepted);
+    return { seq: Math.max(seq, row.seq), stored: true, late: { accepted, refused: judgement.refused } };
+  }
+
+  submitSection(id: string, candidate: CandidateRow, section: string, body: Record<string, unknown> = {}) {
+    const device = deviceIdOf(body);
     return this.store.transaction(() => {
-      this.requireAttempt(id, candidate);
+      this.claimDevice(this.requireAttempt(id, candidate), device);
       if (!isSectionKey(section)) fail(404, 'section_not_in_room');
       const row = this.sectionRow(id, section);
       if (row.started_at === null && row.submitted_at === null) fail(409, 'section_not_started');
@@ -290,9 +421,11 @@ export class Centre {
     });
   }
 
-  submitAttempt(id: string, candidate: CandidateRow) {
+  submitAttempt(id: string, candidate: CandidateRow, body: Record<string, unknown> = {}) {
+    const device = deviceIdOf(body);
     return this.store.transaction(() => {
       const attempt = this.requireAttempt(id, candidate);
+      this.claimDevice(attempt, device);
       if (attempt.submitted_at !== null) fail(409, 'attempt_submitted');
       this.handIn(id, this.clock.now());
       return { attempt: this.attemptView(id) };
@@ -354,6 +487,11 @@ export class Centre {
     return room.released_at !== null;
   }
 
+  /** Whether the attempt's results are out: it is handed in and its room has released them. */
+  resultsReleased(attempt: AttemptRow, room: RoomRow, now = this.clock.now()): boolean {
+    return attempt.submitted_at !== null && this.released(room, now);
+  }
+
   private results(attempt: AttemptRow, room: RoomRow): AttemptResults {
     const test = this.roomTest(room);
     const variant = test.package.variant;
@@ -382,8 +520,11 @@ export class Centre {
     return `room:${attemptId}:${task}`;
   }
 
-  /** The centre assesses a room's Writing itself once the attempt is handed in. */
-  private sendWritingForAssessment(attemptId: string, at: number): void {
+  /**
+   * The centre assesses a room's Writing itself once the attempt is handed in. `renew` names the
+   * questions whose text changed since (late answers): their earlier assessments are dropped.
+   */
+  private sendWritingForAssessment(attemptId: string, at: number, renew: readonly string[] = []): void {
     const attempt = this.store.attempt(attemptId)!;
     const room = this.store.room(attempt.room_code)!;
     const test = this.roomTest(room);
@@ -393,8 +534,9 @@ export class Centre {
     const answers = parseAnswers(row.answers);
     for (const task of tasks) {
       const text = (answers[String(task.number)] ?? '').trim();
-      if (countWords(text) < MIN_WORDS_TO_ASSESS) continue;
       const ref = this.roomRef(attemptId, task.kind);
+      if (renew.includes(String(task.number))) this.store.dropAssessment(attempt.candidate_id, ref);
+      if (countWords(text) < MIN_WORDS_TO_ASSESS) continue;
       if (this.store.assessmentByRef(attempt.candidate_id, ref)) continue;
       this.assessments.create(attempt.candidate_id, ref, {
         exam: test.package.variant === 'general' ? 'ielts_general' : 'ielts_academic',

@@ -28,6 +28,8 @@ export interface CentreOptions {
   assessmentDelayMs?: number;
   /** Seconds a media link stays valid; kept in the database when given. */
   mediaLifetimeSeconds?: number;
+  /** Minutes after a section closes during which late answers are judged; kept in the database when given. */
+  lateGraceMinutes?: number;
 }
 
 export interface RunningCentre {
@@ -82,6 +84,7 @@ export async function startCentre(options: CentreOptions): Promise<RunningCentre
   const centre = new Centre(store);
   if (options.assessmentDelayMs !== undefined) centre.assessments.delayMs = options.assessmentDelayMs;
   if (options.mediaLifetimeSeconds !== undefined) centre.media.lifetimeSeconds = options.mediaLifetimeSeconds;
+  if (options.lateGraceMinutes !== undefined) centre.lateGrace.minutes = options.lateGraceMinutes;
   const faults = new Faults();
   const adminSecret = options.adminSecret || randomBytes(24).toString('base64url');
   const sockets = new Set<Socket>();

@@ -35,6 +35,8 @@ export interface AttemptRow {
   feedback_language: string;
   started_at: number;
   submitted_at: number | null;
+  /** The device the attempt is being sat on, or null when none is bound. */
+  device_id: string | null;
 }
 
 export interface SectionRow {
@@ -47,6 +49,17 @@ export interface SectionRow {
   seq: number;
   /** JSON map from question number to answer text. */
   answers: string;
+  /** When the centre last stored an upload of answers for the section, or null before any. */
+  acked_at: number | null;
+  /** JSON map from question number to the late answer accepted after the section closed. */
+  late: string;
+}
+
+/** A late answer as recorded: the text, its claimed change time and when it arrived (ms). */
+export interface LateEntry {
+  answer: string;
+  changed_at: number;
+  arrived_at: number;
 }
 
 export interface AssessmentRow {
@@ -87,6 +100,33 @@ CREATE TABLE IF NOT EXISTS assessments (
   created_at INTEGER NOT NULL, ready_at INTEGER NOT NULL, UNIQUE (candidate_id, client_ref));
 `;
 
+// Changes to the tables above, applied in order to a database made by an earlier centre; the
+// database's user_version counts the steps it has. Steps are only ever added at the end.
+const MIGRATIONS: readonly string[] = [
+  // Device binding, the time of the last stored upload and the late answers.
+  `ALTER TABLE attempts ADD COLUMN device_id TEXT;
+   CREATE TABLE barred_devices (
+     attempt_id TEXT NOT NULL REFERENCES attempts(id), device_id TEXT NOT NULL,
+     barred_at INTEGER NOT NULL, PRIMARY KEY (attempt_id, device_id));
+   ALTER TABLE attempt_sections ADD COLUMN acked_at INTEGER;
+   ALTER TABLE attempt_sections ADD COLUMN late TEXT NOT NULL DEFAULT '{}';`,
+];
+
+/** The number of migration steps a database of this centre has. */
+export const SCHEMA_VERSION = MIGRATIONS.length;
+
+function migrate(db: Database.Database): void {
+  const version = db.pragma('user_version', { simple: true }) as number;
+  if (version > MIGRATIONS.length) throw new Error(`the database is from a newer centre (schema ${version})`);
+  for (let step = version; step < MIGRATIONS.length; step++) {
+    db.transaction(() => {
+      db.exec(MIGRATIONS[step]!);
+      // A whole number from this list, never from outside: the pragma takes no placeholders.
+      db.pragma(`user_version = ${step + 1}`);
+    })();
+  }
+}
+
 export class Store {
   private readonly db: Database.Database;
   private readonly stmt;
@@ -97,6 +137,7 @@ export class Store {
     this.db.pragma('journal_mode = WAL');
     this.db.pragma('foreign_keys = ON');
     this.db.exec(SCHEMA);
+    migrate(this.db);
     const db = this.db;
     this.stmt = {
       getMeta: db.prepare<[string], { value: string }>('SELECT value FROM meta WHERE key = ?'),
@@ -122,8 +163,8 @@ export class Store {
       releaseRoom: db.prepare('UPDATE rooms SET released_at = ? WHERE code = ?'),
       cancelRoom: db.prepare('UPDATE rooms SET cancelled = 1 WHERE code = ?'),
       addAttempt: db.prepare(
-        `INSERT INTO attempts (id, room_code, candidate_id, candidate_name, feedback_language, started_at)
-         VALUES (?, ?, ?, ?, ?, ?)`,
+        `INSERT INTO attempts (id, room_code, candidate_id, candidate_name, feedback_language, started_at, device_id)
+         VALUES (?, ?, ?, ?, ?, ?, ?)`,
       ),
       getAttempt: db.prepare<[string], AttemptRow>('SELECT * FROM attempts WHERE id = ?'),
       attemptFor: db.prepare<[string, number], AttemptRow>(
@@ -149,8 +190,22 @@ export class Store {
         'UPDATE attempt_sections SET submitted_at = ? WHERE attempt_id = ? AND section = ? AND submitted_at IS NULL',
       ),
       saveAnswers: db.prepare(
-        'UPDATE attempt_sections SET answers = ?, seq = ? WHERE attempt_id = ? AND section = ? AND seq < ?',
+        'UPDATE attempt_sections SET answers = ?, seq = ?, acked_at = ? WHERE attempt_id = ? AND section = ? AND seq < ?',
       ),
+      saveLate: db.prepare(
+        'UPDATE attempt_sections SET answers = ?, late = ?, seq = MAX(seq, ?), acked_at = ? WHERE attempt_id = ? AND section = ?',
+      ),
+      bindDevice: db.prepare('UPDATE attempts SET device_id = ? WHERE id = ?'),
+      barDevice: db.prepare(
+        'INSERT INTO barred_devices (attempt_id, device_id, barred_at) VALUES (?, ?, ?) ON CONFLICT DO NOTHING',
+      ),
+      barredDevices: db.prepare<[string], { device_id: string }>(
+        'SELECT device_id FROM barred_devices WHERE attempt_id = ? ORDER BY barred_at, device_id',
+      ),
+      isBarred: db.prepare<[string, string], { one: number }>(
+        'SELECT 1 AS one FROM barred_devices WHERE attempt_id = ? AND device_id = ?',
+      ),
+      dropAssessment: db.prepare('DELETE FROM assessments WHERE candidate_id = ? AND client_ref = ?'),
       addAssessment: db.prepare(
         `INSERT INTO assessments (id, candidate_id, client_ref, task, request, created_at, ready_at)
          VALUES (?, ?, ?, ?, ?, ?, ?)`,
@@ -215,7 +270,9 @@ export class Store {
 
   addAttempt(row: Omit<AttemptRow, 'submitted_at'>, sections: readonly string[]): void {
     this.transaction(() => {
-      this.stmt.addAttempt.run(row.id, row.room_code, row.candidate_id, row.candidate_name, row.feedback_language, row.started_at);
+      this.stmt.addAttempt.run(
+        row.id, row.room_code, row.candidate_id, row.candidate_name, row.feedback_language, row.started_at, row.device_id,
+      );
       sections.forEach((section, position) => this.stmt.addSection.run(row.id, section, position));
     });
   }
@@ -258,9 +315,38 @@ export class Store {
     this.stmt.submitSection.run(at, attemptId, section);
   }
 
-  /** Stores the answers only when `seq` is above the stored one; true when they were stored. */
-  saveAnswers(attemptId: string, section: string, answers: string, seq: number): boolean {
-    return this.stmt.saveAnswers.run(answers, seq, attemptId, section, seq).changes > 0;
+  /**
+   * Stores the answers only when `seq` is above the stored one, noting `at` as the time of the
+   * last stored upload; true when they were stored.
+   */
+  saveAnswers(attemptId: string, section: string, answers: string, seq: number, at: number): boolean {
+    return this.stmt.saveAnswers.run(answers, seq, at, attemptId, section, seq).changes > 0;
+  }
+
+  /**
+   * Stores answers merged with late ones and the section's record of late answers; the seq
+   * becomes `seq` when that is higher (it never goes down) and `at` the time of the last upload.
+   */
+  saveLate(attemptId: string, section: string, answers: string, late: string, seq: number, at: number): void {
+    this.stmt.saveLate.run(answers, late, seq, at, attemptId, section);
+  }
+
+  /** Binds the attempt to a device, or releases it with null. */
+  bindDevice(attemptId: string, deviceId: string | null): void {
+    this.stmt.bindDevice.run(deviceId, attemptId);
+  }
+
+  barDevice(attemptId: string, deviceId: string, at: number): void {
+    this.stmt.barDevice.run(attemptId, deviceId, at);
+  }
+
+  /** The devices moved away from, first barred first. */
+  barredDevices(attemptId: string): string[] {
+    return this.stmt.barredDevices.all(attemptId).map((r) => r.device_id);
+  }
+
+  isBarred(attemptId: string, deviceId: string): boolean {
+    return this.stmt.isBarred.get(attemptId, deviceId) !== undefined;
   }
 
   addAssessment(row: AssessmentRow): void {
@@ -273,6 +359,11 @@ export class Store {
 
   assessmentByRef(candidateId: number, clientRef: string): AssessmentRow | null {
     return this.stmt.assessmentByRef.get(candidateId, clientRef) ?? null;
+  }
+
+  /** Forgets an assessment, so the same reference can be asked for again with a new text. */
+  dropAssessment(candidateId: number, clientRef: string): void {
+    this.stmt.dropAssessment.run(candidateId, clientRef);
   }
 
   assessmentsOf(candidateId: number, limit: number): AssessmentRow[] {
