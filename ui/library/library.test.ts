@@ -3,11 +3,13 @@ import { heldBridge, manualScheduler, practice, roomRecord, settle } from './fix
 import {
   createLibrary,
   SAVE_DELAY_MS,
+  SAVE_LONGEST_MS,
   saveRetryDelay,
   workUnsaved,
   type LibraryBridge,
+  type LibraryService,
 } from './library';
-import type { SaveState } from './types';
+import type { PracticeAttempt, SaveState } from './types';
 
 function setup(stored: string | null = null) {
   const scheduler = manualScheduler();
@@ -100,15 +102,18 @@ describe('loading', () => {
 });
 
 describe('scheduled saves', () => {
-  test('ten changes within 450 ms of each other write once, 450 ms after the last', async () => {
+  const typeInto = (lib: LibraryService, text: string) =>
+    lib.updatePractice('typing', (p: PracticeAttempt) => ({
+      ...p,
+      work: { writing: { answers: { '1': text }, flags: [], highlights: {} } },
+    }));
+
+  test('ten characters typed within one 450 ms window write once, 450 ms after the last', async () => {
     const { lib, host, scheduler } = await loaded();
     lib.upsertPractice(practice({ id: 'typing' }));
     for (let i = 1; i <= 10; i += 1) {
-      scheduler.advance(SAVE_DELAY_MS - 1);
-      lib.updatePractice('typing', (p) => ({
-        ...p,
-        work: { writing: { answers: { '1': 'x'.repeat(i) }, flags: [], highlights: {} } },
-      }));
+      scheduler.advance(40);
+      typeInto(lib, 'x'.repeat(i));
     }
     scheduler.advance(SAVE_DELAY_MS - 1);
     await settle();
@@ -120,6 +125,49 @@ describe('scheduled saves', () => {
       'xxxxxxxxxx',
     );
   });
+
+  test.each([
+    ['four keys a second', 250],
+    ['a key just inside the quiet time', SAVE_DELAY_MS - 10],
+    ['ten keys a second', 100],
+  ])(
+    'typing that never pauses (%s) reaches the disk within a second of each key',
+    async (_n, gap) => {
+      const scheduler = manualScheduler();
+      const writes: { at: number; length: number }[] = [];
+      const lib = createLibrary({ scheduler, log: vi.fn() });
+      await lib.loadLibraryDocument({
+        loadLibrary: () => Promise.resolve(null),
+        saveLibrary: (text) => {
+          const answer = JSON.parse(text).practice[0]?.work.writing?.answers['1'] ?? '';
+          writes.push({ at: scheduler.now(), length: answer.length });
+          return Promise.resolve();
+        },
+      });
+      lib.upsertPractice(practice({ id: 'typing' }));
+      const typedAt: number[] = [];
+      // Ten seconds of typing, the clock moving in 10 ms steps so each write is timed closely.
+      for (let t = 0; t < 10_000; t += 10) {
+        if (t % gap === 0) {
+          typedAt.push(scheduler.now());
+          typeInto(lib, 'k'.repeat(typedAt.length));
+        }
+        scheduler.advance(10);
+        await settle();
+      }
+      for (let t = 0; t < SAVE_LONGEST_MS; t += 10) {
+        scheduler.advance(10);
+        await settle();
+      }
+      for (const [i, at] of typedAt.entries()) {
+        const landed = writes.find((w) => w.length >= i + 1);
+        expect(landed, `key ${i + 1}`).toBeDefined();
+        expect(landed!.at - at).toBeLessThanOrEqual(SAVE_LONGEST_MS + 10);
+      }
+      // Still folded: far fewer writes than keys.
+      expect(writes.length).toBeLessThanOrEqual(Math.ceil(10_000 / SAVE_LONGEST_MS) + 2);
+    },
+  );
 
   test('an operation that changes nothing schedules nothing', async () => {
     const { lib, host, scheduler } = await loaded();

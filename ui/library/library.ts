@@ -2,7 +2,8 @@
 // operations that change the library, and writing it back through the host.
 //
 // Saving. Every change (once the stored document has been read) restarts a 450 ms timer, so a
-// burst of changes gives one write. Writes go through one queue: at most one write is in flight,
+// burst of changes gives one write; changes that never pause are still written 1,000 ms after the
+// first of them that is not yet on disk. Writes go through one queue: at most one write is in flight,
 // and a write asked for while another runs (the timer firing, or saveLibraryNow at closing) waits
 // for it and then serialises the library as it is at that moment. The newest text therefore
 // always lands last, and a queued write whose text equals the last one written skips itself.
@@ -12,12 +13,13 @@
 
 import type { RoomAttempt } from '../centre/attempt';
 import type { SectionContent, SectionKey } from '../package/types';
-import { realScheduler, type Scheduler } from '../state/scheduler';
+import { foldedWait, realScheduler, type Scheduler } from '../state/scheduler';
 import { createStore, type ObservableStore } from '../state/store';
 import {
   EMPTY_LIBRARY,
   type MarkedRecord,
   changePractice,
+  changeRoom,
   changeRoomWork,
   dropPractice,
   findPractice,
@@ -39,6 +41,8 @@ export interface NotebookMark extends MarkedRecord {
 }
 
 export const SAVE_DELAY_MS = 450;
+/** No change waits longer than this for the disk, however long the candidate keeps typing. */
+export const SAVE_LONGEST_MS = 1000;
 const FIRST_RETRY_MS = 1000;
 const LONGEST_RETRY_MS = 30_000;
 
@@ -88,6 +92,8 @@ export interface LibraryService {
     section: SectionKey,
     change: (work: SectionWork) => SectionWork,
   ): void;
+  /** Changes a room record's own fields: pending hand-ins, refused answers, the clock offset. */
+  updateRoom(attemptId: string, change: (record: RoomRecord) => RoomRecord): void;
   /**
    * Marks questions of attempts as understood (or not) in the mistakes notebook. Returns the
    * undo, which gives back exactly the marks this call changed.
@@ -108,12 +114,15 @@ export function createLibrary(options: LibraryOptions = {}): LibraryService {
   let bridge: LibraryBridge | null = null;
   let lastWritten: LibraryText | null = null;
   let cancelTimer: (() => void) | null = null;
+  // When the oldest change not yet taken up by a write was made; null when none waits.
+  let pendingSince: number | null = null;
   // The end of the write queue; it never rejects, so a failed write does not block later ones.
   let queue: Promise<void> = Promise.resolve();
 
   function cancelScheduledSave(): void {
     cancelTimer?.();
     cancelTimer = null;
+    pendingSince = null;
   }
 
   async function writeCurrent(): Promise<void> {
@@ -159,9 +168,13 @@ export function createLibrary(options: LibraryOptions = {}): LibraryService {
 
   const unsubscribe = library.subscribe(() => {
     if (!bridge) return;
+    const now = scheduler.now();
+    const since = pendingSince ?? now;
     cancelScheduledSave();
-    cancelTimer = scheduler.after(SAVE_DELAY_MS, () => {
+    pendingSince = since;
+    cancelTimer = scheduler.after(foldedWait(now, since, SAVE_DELAY_MS, SAVE_LONGEST_MS), () => {
       cancelTimer = null;
+      pendingSince = null;
       // The save state shows a failure; nobody waits on a scheduled save.
       saveLibraryNow().catch(() => undefined);
     });
@@ -216,6 +229,9 @@ export function createLibrary(options: LibraryOptions = {}): LibraryService {
     },
     updateRoomWork(attemptId, section, update) {
       change((l) => changeRoomWork(l, attemptId, section, update, scheduler.now()));
+    },
+    updateRoom(attemptId, update) {
+      change((l) => changeRoom(l, attemptId, update, scheduler.now()));
     },
     setUnderstood(marks, understood) {
       // The marks that really change, per record, so that the undo touches nothing else.

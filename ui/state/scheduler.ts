@@ -14,3 +14,17 @@ export const realScheduler: Scheduler = {
     return () => clearTimeout(handle);
   },
 };
+
+/**
+ * The wait before a folded action runs: a quiet time after the newest change, but never more
+ * than `longest` after the first change the action has not yet taken up, so a stream of changes
+ * that never pauses is still acted on. `pendingSince` is the time of that first change.
+ */
+export function foldedWait(
+  now: number,
+  pendingSince: number,
+  quietMs: number,
+  longestMs: number,
+): number {
+  return Math.max(0, Math.min(quietMs, pendingSince + longestMs - now));
+}
