@@ -132,6 +132,11 @@ export async function centreRequest<T = unknown>(
 export interface CentreEndpoint {
   readonly base: string;
   readonly token: string;
+  /**
+   * This computer's device id. Calls that act on a room attempt carry it as `device_id`, so the
+   * centre keeps one attempt on one computer; a centre that does not know the field ignores it.
+   */
+  readonly device?: string;
 }
 
 const part = encodeURIComponent;
@@ -147,27 +152,45 @@ export function centreApi(transport: CentreTransport) {
     body: unknown,
     idempotencyKey?: string,
   ) => centreRequest<T>(transport, { base, method, path, token, body, idempotencyKey });
+  /** A call on a room attempt: the body carries the device id when the endpoint has one. */
+  const act = <T>(
+    at: CentreEndpoint,
+    method: 'POST' | 'PUT',
+    path: string,
+    body: Record<string, unknown>,
+  ) => send<T>(at, method, path, at.device ? { ...body, device_id: at.device } : body);
 
   return {
     room: (at: CentreEndpoint, code: string) => get(at, `ielts/rooms/${part(code)}/`),
     join: (at: CentreEndpoint, code: string, body: { feedback_language: string; name?: string }) =>
-      send(at, 'POST', `ielts/rooms/${part(code)}/join/`, body),
+      act(at, 'POST', `ielts/rooms/${part(code)}/join/`, body),
     attempts: (at: CentreEndpoint) => get(at, 'ielts/attempts/'),
     attempt: (at: CentreEndpoint, id: string) => get(at, `ielts/attempts/${part(id)}/`),
     package: (at: CentreEndpoint, id: string) => get(at, `ielts/attempts/${part(id)}/package/`),
     startSection: (at: CentreEndpoint, id: string, section: SectionKey) =>
-      send(at, 'POST', `ielts/attempts/${part(id)}/sections/${section}/start/`, {}),
+      act(at, 'POST', `ielts/attempts/${part(id)}/sections/${section}/start/`, {}),
+    /**
+     * `changedAt` (question number → ISO time on the centre's clock of its last change) lets a
+     * centre judge answers that arrive after the section closed; it is left out when empty.
+     */
     saveAnswers: (
       at: CentreEndpoint,
       id: string,
       section: SectionKey,
       answers: unknown,
       seq: number,
-    ) => send(at, 'PUT', `ielts/attempts/${part(id)}/answers/`, { section, answers, seq }),
+      changedAt?: Record<string, string>,
+    ) =>
+      act(at, 'PUT', `ielts/attempts/${part(id)}/answers/`, {
+        section,
+        answers,
+        seq,
+        ...(changedAt && Object.keys(changedAt).length > 0 ? { changed_at: changedAt } : {}),
+      }),
     submitSection: (at: CentreEndpoint, id: string, section: SectionKey) =>
-      send(at, 'POST', `ielts/attempts/${part(id)}/sections/${section}/submit/`, {}),
+      act(at, 'POST', `ielts/attempts/${part(id)}/sections/${section}/submit/`, {}),
     submitAttempt: (at: CentreEndpoint, id: string) =>
-      send(at, 'POST', `ielts/attempts/${part(id)}/submit/`, {}),
+      act(at, 'POST', `ielts/attempts/${part(id)}/submit/`, {}),
     /** The request's `client_ref` is its idempotency key, so a repeat finds the same assessment. */
     submitAssessment: (at: CentreEndpoint, request: { client_ref: string }) =>
       send(at, 'POST', 'quill/assessments/', request, request.client_ref),

@@ -15,6 +15,7 @@ const ICONS: Record<ShownSyncState, IconName> = {
   saved: 'checkCircle',
   offline: 'offline',
   closed: 'closed',
+  elsewhere: 'closed',
   failed: 'alertCircle',
 };
 

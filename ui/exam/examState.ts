@@ -44,7 +44,8 @@ export interface ExamController {
 }
 
 export interface SyncStatus {
-  readonly state: 'local' | 'saving' | 'saved' | 'offline' | 'closed';
+  /** `elsewhere`: the centre says another computer holds this attempt; nothing more is sent. */
+  readonly state: 'local' | 'saving' | 'saved' | 'offline' | 'closed' | 'elsewhere';
   readonly at: number;
 }
 

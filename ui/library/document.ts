@@ -140,6 +140,21 @@ export function changeRoomWork(
   }));
 }
 
+/** Changes a room record's own fields (hand-ins, refusals, the clock offset). */
+export function changeRoom(
+  library: Library,
+  attemptId: string,
+  change: (record: RoomRecord) => RoomRecord,
+  now: Millis,
+): Library {
+  const record = findRoom(library, attemptId);
+  if (!record) return library;
+  const next = change(record);
+  return next === record
+    ? library
+    : replaceRoom(library, attemptId, () => ({ ...next, updatedAt: now }));
+}
+
 /** Which record a notebook mark belongs to: a practice attempt's `id` or a room's `attemptId`. */
 export interface MarkedRecord {
   readonly kind: 'practice' | 'room';

@@ -29,6 +29,8 @@ export interface SectionWork {
   seq?: number;
   savedSeq?: number;
   savedAt?: Millis;
+  /** Rooms: when each answer was last changed, in milliseconds on the centre's clock. */
+  changedAt?: Record<string, number>;
 }
 
 export function emptyWork(): SectionWork {
@@ -99,6 +101,35 @@ export interface RoomRecord {
   content?: Partial<Record<SectionKey, SectionContent>>;
   /** Questions the candidate has marked as understood in the mistakes notebook ("reading:12"). */
   understood?: string[];
+  /** Milliseconds to add to this computer's clock to reach the centre's, as last learnt. */
+  offset?: number;
+  /** Sections handed in on this computer whose hand-in the centre has not confirmed yet. */
+  handIns?: Partial<Record<SectionKey, PendingHandIn>>;
+  /** Answers the centre did not take, kept here with the reason. */
+  refused?: Partial<Record<SectionKey, RefusedWork>>;
+  /** The section files kept in the data folder (name → content type), to reopen without the centre. */
+  media?: Partial<Record<SectionKey, Record<string, string>>>;
+}
+
+/** A hand-in made here and still being delivered to the centre. */
+export interface PendingHandIn {
+  at: Millis;
+  reason: 'student' | 'time_up';
+  tries: number;
+  lastTry?: Millis;
+  /** The code of the last failure, passing or final. */
+  error?: string;
+  /** Set when the centre refused the hand-in for good: nothing is tried any more. */
+  final?: boolean;
+}
+
+/** Answers of a section that did not reach the centre: their question numbers and texts. */
+export interface RefusedWork {
+  questions: string[];
+  answers: Record<string, string>;
+  at: Millis;
+  /** Why: `section_closed`, `other_device`, or `superseded` (the centre holds newer answers). */
+  code: string;
 }
 
 /** The library store's value: the document without its fixed header. */

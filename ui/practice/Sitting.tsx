@@ -2,7 +2,7 @@
 // section's panel with its instructions, the sound check before Listening and the start button.
 // It keeps no attempt state of its own: it follows the library record, and a finished attempt
 // sends it on to the results.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { practiceTest } from './builtin/catalogue';
 import type { SectionKey } from '../package/types';
 import { SoundCheck } from '../exam/listening/SoundCheck';
@@ -29,6 +29,7 @@ import { errorMessage } from '../centre/errors';
 import type { RoomRecord } from '../library/types';
 import { refreshAttempt, startRoomSection, submitRoomAttempt } from '../room/rooms';
 import { roomAttemptFinished, roomSittingRows } from '../room/rules';
+import { HandInNotice, pendingHandIn, RefusedNotices } from '../room/RoomNotices';
 import { SectionGlyph, sectionClass } from '../widgets/SectionGlyph';
 import './sitting.css';
 
@@ -69,6 +70,10 @@ interface SittingViewProps {
   readonly finished: boolean;
   readonly rules: string;
   readonly handInAllAlways: boolean;
+  /** Shown in place of the next section while a hand-in made here is on its way or refused. */
+  readonly handInNotice?: ReactNode;
+  /** Shown above the steps: work the centre did not take. */
+  readonly notices?: ReactNode;
   start(section: SectionKey): Promise<Outcome>;
   handInAll(): Promise<Outcome>;
 }
@@ -146,16 +151,21 @@ function RoomSitting({ id }: { id: string }) {
 
   if (!record) return <SittingLoading kind="room" />;
   const attempt = record.attempt;
+  const pending = pendingHandIn(record);
   return (
     <SittingView
       kind="room"
       small={`${m.room.eyebrow} · ${attempt.room?.code ?? record.code}`}
       title={attempt.room?.test?.title ?? ''}
       candidate={attempt.candidate_name ?? ''}
-      rows={roomSittingRows(attempt)}
+      rows={roomSittingRows(attempt, record.handIns)}
       finished={finished}
       rules={m.sitting.rules}
       handInAllAlways
+      handInNotice={
+        pending ? <HandInNotice section={pending.section} handIn={pending.handIn} /> : undefined
+      }
+      notices={<RefusedNotices record={record} />}
       start={async (section) => {
         const result = await startRoomSection(id, section);
         return result.ok ? null : result.error;
@@ -171,7 +181,10 @@ function RoomSitting({ id }: { id: string }) {
 function SittingView(props: SittingViewProps) {
   const { kind, small, title, candidate, rows, finished } = props;
   const { m } = useMessages();
-  const nextIndex = rows.findIndex((row) => row.state !== 'submitted');
+  // A section handed in here is not offered again while its hand-in is on its way.
+  const nextIndex = rows.findIndex(
+    (row) => row.state !== 'submitted' && row.state !== 'handed_in_here',
+  );
   const next = nextIndex >= 0 ? rows[nextIndex] : undefined;
 
   return (
@@ -205,7 +218,10 @@ function SittingView(props: SittingViewProps) {
           </ol>
         </section>
         <section className="sitting-panel" aria-live="polite">
-          {next && !finished ? (
+          {props.notices ? <div className="room-notices">{props.notices}</div> : null}
+          {props.handInNotice && !finished ? (
+            props.handInNotice
+          ) : next && !finished ? (
             <NextSection
               key={next.section}
               view={props}
@@ -274,9 +290,11 @@ function Step({ row, position, next }: { row: SittingRow; position: number; next
   let line =
     row.state === 'submitted'
       ? m.sitting.handedIn
-      : row.state === 'in_progress'
-        ? m.sitting.inProgress
-        : fmt(m.common.minutesShort, { n: row.minutes });
+      : row.state === 'handed_in_here'
+        ? m.sitting.handedInHere
+        : row.state === 'in_progress'
+          ? m.sitting.inProgress
+          : fmt(m.common.minutesShort, { n: row.minutes });
   if (row.state !== 'not_started' && row.section !== 'writing' && row.answered > 0) {
     line = `${line} · ${fmt(m.sitting.answered, { n: row.answered })}`;
   }

@@ -62,7 +62,8 @@ export type SectionState = 'not_started' | 'in_progress' | 'submitted';
 
 export interface SittingRow {
   readonly section: SectionKey;
-  readonly state: SectionState;
+  /** `handed_in_here`: a room section handed in on this computer, not yet confirmed by the centre. */
+  readonly state: SectionState | 'handed_in_here';
   readonly minutes: number;
   readonly answered: number;
 }

@@ -30,6 +30,7 @@ import { InProgress, Waiting } from './StateCards';
 import { WritingTab } from './WritingTab';
 import { loadReportBuilder, makeScoreReport, type ContentAccessor } from './scoreReport';
 import { refreshAttempt } from '../room/rooms';
+import { RefusedNotices } from '../room/RoomNotices';
 import './results.css';
 
 /** While a room's results are not all in, the centre is asked again this often. */
@@ -134,6 +135,11 @@ export default function ResultsScreen() {
   return (
     <div className="results">
       <ResultsHeader summary={summary} content={content} />
+      {found?.kind === 'room' ? (
+        <div className="room-notices results-notices">
+          <RefusedNotices record={found.record} />
+        </div>
+      ) : null}
       {summary.state === 'in_progress' ? (
         <InProgress summary={summary} />
       ) : summary.state === 'waiting' ? (

@@ -27,6 +27,23 @@ export interface MediaServices {
   keep(bytes: ArrayBuffer, contentType: string): string;
   release(address: string): void;
   setProgress(progress: MediaProgress | null): void;
+  /**
+   * Keeps a downloaded file on this computer, so the section can reopen without the centre;
+   * resolves false when it could not be kept.
+   */
+  store?(
+    id: string,
+    section: SectionKey,
+    name: string,
+    bytes: ArrayBuffer,
+    contentType: string,
+  ): Promise<boolean>;
+  /** A file kept by `store`, or null. */
+  load?(
+    id: string,
+    section: SectionKey,
+    name: string,
+  ): Promise<{ bytes: ArrayBuffer; contentType: string } | null>;
 }
 
 export const RETRY_WAIT_MS = 1500;
@@ -93,6 +110,7 @@ export function createRoomMedia(services: MediaServices) {
 
   async function tryDownload(
     id: string,
+    section: SectionKey,
     set: MediaLinkSet | null | undefined,
     name: string,
   ): Promise<string | null> {
@@ -102,6 +120,9 @@ export function createRoomMedia(services: MediaServices) {
       const bytes = await services.fetchBytes(link.url);
       const address = services.keep(bytes, link.content_type);
       copies.set(fileKey(id, name), address);
+      // A copy that cannot be kept only means the section needs the centre to reopen.
+      if (services.store)
+        await services.store(id, section, name, bytes, link.content_type).catch(() => false);
       return address;
     } catch {
       return null;
@@ -120,17 +141,17 @@ export function createRoomMedia(services: MediaServices) {
     if (forced || !linkSetValid(set, scheduler.now())) {
       set = await freshLinks(id, section, set?.generation ?? 0);
     }
-    let address = await tryDownload(id, set, name);
+    let address = await tryDownload(id, section, set, name);
     if (address === null && !forced) {
       set = (await freshLinks(id, section, set?.generation ?? 0)) ?? set;
-      address = await tryDownload(id, set, name);
+      address = await tryDownload(id, section, set, name);
     }
     if (address === null) {
       await wait(RETRY_WAIT_MS);
       const usable = linkSetValid(set, scheduler.now())
         ? set
         : await freshLinks(id, section, set?.generation ?? 0);
-      address = await tryDownload(id, usable, name);
+      address = await tryDownload(id, section, usable, name);
     }
     return address;
   }
@@ -182,6 +203,32 @@ export function createRoomMedia(services: MediaServices) {
     }
   }
 
+  /**
+   * The section's files from the copies kept on this computer, for a section reopened without
+   * the centre; null when any of them is missing (the section then needs the centre).
+   */
+  async function openKept(
+    id: string,
+    section: SectionKey,
+    names: readonly string[],
+  ): Promise<Record<string, string> | null> {
+    const files: Record<string, string> = {};
+    for (const name of names) {
+      const key = fileKey(id, name);
+      const inMemory = copies.get(key);
+      if (inMemory !== undefined) {
+        files[name] = inMemory;
+        continue;
+      }
+      const kept = services.load ? await services.load(id, section, name) : null;
+      if (!kept) return null;
+      const address = services.keep(kept.bytes, kept.contentType);
+      copies.set(key, address);
+      files[name] = address;
+    }
+    return files;
+  }
+
   /** A file that failed to play: its replacement, downloaded once however often it is asked for. */
   function repairMedia(
     id: string,
@@ -209,6 +256,7 @@ export function createRoomMedia(services: MediaServices) {
     downloadMedia,
     prepareMedia,
     repairMedia,
+    openKept,
     /** The section's current link set (tests and the repair path read it). */
     linkSetOf: (id: string, section: SectionKey) => sets.get(sectionKey(id, section)),
   };

@@ -1,6 +1,7 @@
 // The application's one room synchronisation, over the host's centre relay and media fetch, the
 // candidate's centre session, the library store and the exam player.
 import { bridge } from '../bridge/bridge';
+import { currentDeviceId } from '../bridge/bootFacts';
 import { centreApi } from '../centre/client';
 import { currentCentreSession } from '../centre/session';
 import { mediaProgressStore, sectionWorkStore, syncStatusStore } from '../exam/examState';
@@ -9,7 +10,7 @@ import { closeExam, openExam } from '../exam/session';
 import { preferencesStore } from '../i18n/apply';
 import { feedbackLanguageOf } from '../i18n/preferences';
 import { library } from '../library/store';
-import { navigate } from '../state/route';
+import { navigate, routeStore } from '../state/route';
 import { realScheduler } from '../state/scheduler';
 import { createRoomMedia } from './media';
 import { createRoomSync } from './sync';
@@ -29,6 +30,23 @@ export const roomMedia = createRoomMedia({
   keep: keepInMemory,
   release: forgetInMemory,
   setProgress: (progress) => mediaProgressStore.set(progress),
+  // Kept in the data folder so that the section reopens without the centre; the record lists
+  // what is kept.
+  store: async (id, section, name, bytes, contentType) => {
+    const kept = await bridge.storeRoomMedia(id, section, name, bytes, contentType);
+    if (kept) {
+      library.updateRoom(id, (r) =>
+        r.media?.[section]?.[name] === contentType
+          ? r
+          : {
+              ...r,
+              media: { ...r.media, [section]: { ...r.media?.[section], [name]: contentType } },
+            },
+      );
+    }
+    return kept;
+  },
+  load: (id, section, name) => bridge.loadRoomMedia(id, section, name),
 });
 
 export const roomSync = createRoomSync({
@@ -36,7 +54,8 @@ export const roomSync = createRoomSync({
   scheduler: realScheduler,
   media: roomMedia,
   session: currentCentreSession,
-  library,
+  deviceId: currentDeviceId,
+  library: { ...library, rooms: () => library.library.get().rooms },
   feedbackLanguage: () => feedbackLanguageOf(preferencesStore.get()),
   exam: {
     open: (session, work, controller) => openExam(session, work, controller),
@@ -44,10 +63,26 @@ export const roomSync = createRoomSync({
     showWork: (work) => sectionWorkStore.set(work),
     setStatus: (status) => syncStatusStore.set(status),
   },
+  dropMedia: (id, section) => {
+    if (!library.findRoom(id)?.media?.[section]) return;
+    library.updateRoom(id, (r) => {
+      const media = { ...r.media };
+      delete media[section];
+      return { ...r, media };
+    });
+    void bridge.dropRoomMedia(id, section);
+  },
   navigate,
+  currentRoute: () => routeStore.get(),
 });
 
-export const { lookupRoom, joinRoom, refreshAttempt, startRoomSection, submitRoomAttempt } =
-  roomSync;
+export const {
+  lookupRoom,
+  joinRoom,
+  refreshAttempt,
+  startRoomSection,
+  submitRoomAttempt,
+  resumeHandIns,
+} = roomSync;
 
 export { nextRoomSection } from './rules';

@@ -3,7 +3,12 @@ import { roomAttempt, work } from '../library/fixtures';
 import type { AttemptSection } from '../centre/attempt';
 import {
   correctedOffset,
-  handInRetryWait,
+  changedAtOnWire,
+  handInBackoff,
+  handInFailure,
+  refusedQuestions,
+  stampChanges,
+  uploadOutcome,
   linkSet,
   localDeadline,
   mergeWork,
@@ -94,25 +99,73 @@ test('upload retries wait 3, 6, 12, 24 and then 24 s', () => {
   ]);
 });
 
-describe('hand-in retries by reason', () => {
+describe('handing in', () => {
   const error = (code: string, status = 400) => ({ code, message: '', status });
   test.each([
-    ['time up: a validation error is tried again', 'time_up', error('validation_error'), 1, 1200],
-    ['time up: the fourth try is the last', 'time_up', error('server_error', 503), 4, null],
-    ['the candidate: a validation error is not', 'student', error('validation_error'), 1, null],
-    ['the candidate: a passing fault is', 'student', error('rate_limited', 429), 2, 2400],
-    ['the candidate: no connection', 'student', error('network', 0), 3, 3600],
+    ['no connection', error('network', 0), 'retry'],
+    ['a time-out', error('timeout', 0), 'retry'],
+    ['429', error('rate_limited', 429), 'retry'],
+    ['503', error('server_error', 503), 'retry'],
+    ['a validation error', error('validation_error'), 'refused'],
+    ['another computer', error('other_device', 409), 'refused'],
+    ['a section never started', error('section_not_started', 409), 'refused'],
+  ] as const)('%s: %s', (_name, failure, step) => expect(handInFailure(failure)).toBe(step));
+
+  test('tries wait 2, 4, 8, 16 and then 30 s', () => {
+    expect([1, 2, 3, 4, 5, 6, 20].map(handInBackoff)).toEqual([
+      2000, 4000, 8000, 16_000, 30_000, 30_000, 30_000,
+    ]);
+    expect(handInBackoff(0)).toBe(2000);
+  });
+});
+
+describe('change stamps and what an upload came to', () => {
+  test('only answers whose text changed get the new stamp, cleared ones included', () => {
+    const stored = work(
+      { '1': 'a', '2': 'b', '3': 'c' },
+      { changedAt: { '1': 10, '2': 20, '3': 30 } },
+    );
+    const next = work({ '1': 'a', '2': 'B', '4': 'd' });
+    expect(stampChanges(stored, next, 99)).toEqual({ '1': 10, '2': 99, '3': 99, '4': 99 });
+    expect(stampChanges(undefined, work({ '5': 'x' }), 7)).toEqual({ '5': 7 });
+  });
+
+  test('the wire carries ISO stamps for the answers the upload holds', () => {
+    const w = work(
+      { '1': 'a' },
+      { changedAt: { '1': Date.parse('2026-03-02T10:00:00Z'), '9': 5 } },
+    );
+    expect(changedAtOnWire(w)).toEqual({ '1': '2026-03-02T10:00:00.000Z' });
+  });
+
+  test.each([
+    ['stored', { seq: 4, stored: true }, { kind: 'saved', late: null }],
+    ['a repeat of the same number', { seq: 4, stored: false }, { kind: 'saved', late: null }],
+    ['an older centre without the field', { ok: true }, { kind: 'saved', late: null }],
+    ['a newer number held', { seq: 6, stored: false }, { kind: 'superseded', held: 6 }],
     [
-      'a section the centre never started stops',
-      'time_up',
-      error('section_not_started', 409),
-      1,
-      null,
+      'a late arrival',
+      { seq: 4, stored: true, late: { accepted: ['1'], refused: ['2', 3] } },
+      { kind: 'saved', late: { accepted: ['1'], refused: ['2'] } },
     ],
-    ['any 404 stops', 'time_up', error('attempt_not_found', 404), 1, null],
-  ] as const)('%s', (_name, reason, failure, tryNumber, wait) =>
-    expect(handInRetryWait(reason, failure, tryNumber)).toBe(wait),
-  );
+  ])('%s', (_name, data, outcome) => expect(uploadOutcome(4, data)).toEqual(outcome));
+
+  test.each([
+    ['the centre’s list wins, sorted by number', ['10', '2', '2'], ['2', '10']],
+    ['without one: changed after the last confirmed upload', null, ['3']],
+  ])('refused questions: %s', (_name, listed, questions) => {
+    // Confirmed at local 1000, the centre 500 ms ahead: changes stamped after 1500 were not sent.
+    const w = work(
+      { '1': 'a', '2': 'b', '3': 'c' },
+      { savedAt: 1000, changedAt: { '1': 900, '2': 1500, '3': 1501 } },
+    );
+    expect(refusedQuestions(w, listed, 500)).toEqual(questions);
+  });
+
+  test('with nothing ever confirmed every stamped answer counts as refused', () => {
+    const w = work({ '1': 'a', '2': 'b' }, { changedAt: { '2': 5, '1': 9 } });
+    expect(refusedQuestions(w, null, 0)).toEqual(['1', '2']);
+  });
 });
 
 describe('media link sets', () => {
@@ -154,5 +207,24 @@ describe('sections', () => {
       { section: 'reading', state: 'in_progress', minutes: 60, answered: 12 },
       { section: 'writing', state: 'not_started', minutes: 60, answered: 0 },
     ]);
+  });
+
+  test.each([
+    [
+      'a hand-in on its way shows as handed in here',
+      { at: 1, reason: 'student', tries: 2 },
+      'handed_in_here',
+    ],
+    [
+      'a refused hand-in shows as the centre has it',
+      { at: 1, reason: 'student', tries: 1, final: true },
+      'in_progress',
+    ],
+  ] as const)('%s, never as in progress', (_name, handIn, state) => {
+    const rows = roomSittingRows(roomAttempt({ sections }), {
+      reading: handIn,
+      listening: { at: 1, reason: 'time_up', tries: 0 },
+    });
+    expect(rows.map((r) => r.state)).toEqual(['submitted', state, 'not_started']);
   });
 });

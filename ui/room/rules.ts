@@ -8,7 +8,7 @@ import type { AttemptSection, RoomAttempt } from '../centre/attempt';
 import type { CentreError } from '../centre/client';
 import { isTransient } from '../centre/client';
 import { SECTION_KEYS, type SectionKey } from '../package/types';
-import type { Millis, SectionWork } from '../library/types';
+import type { Millis, RoomRecord, SectionWork } from '../library/types';
 import { emptyWork } from '../library/types';
 import type { SittingRow } from '../practice/rules';
 import type { SubmitReason } from '../exam/examState';
@@ -90,17 +90,33 @@ function wholeOr(value: unknown, fallback: number): number {
   return typeof value === 'number' && Number.isFinite(value) ? value : fallback;
 }
 
-/** The sitting screen's steps: the centre's states, minutes with review, and answered counts. */
-export function roomSittingRows(attempt: RoomAttempt | null | undefined): SittingRow[] {
+/**
+ * The sitting screen's steps: the centre's states, minutes with review, and answered counts. A
+ * section handed in here whose hand-in is still on its way shows as such, never as in progress.
+ */
+export function roomSittingRows(
+  attempt: RoomAttempt | null | undefined,
+  handIns: RoomRecord['handIns'] = {},
+): SittingRow[] {
   return sectionsOf(attempt)
     .filter((s) => SECTION_KEYS.includes(s.section))
-    .map((s) => ({
-      section: s.section,
-      state:
-        s.state === 'submitted' || s.state === 'in_progress' ? s.state : ('not_started' as const),
-      minutes: wholeOr(s.minutes, 0) + wholeOr(s.review_minutes, 0),
-      answered: wholeOr(s.answered, 0),
-    }));
+    .map((s) => {
+      const pending = handIns?.[s.section];
+      const state =
+        s.state === 'submitted'
+          ? s.state
+          : pending && !pending.final
+            ? ('handed_in_here' as const)
+            : s.state === 'in_progress'
+              ? s.state
+              : ('not_started' as const);
+      return {
+        section: s.section,
+        state,
+        minutes: wholeOr(s.minutes, 0) + wholeOr(s.review_minutes, 0),
+        answered: wholeOr(s.answered, 0),
+      };
+    });
 }
 
 // ---- Work and upload counters -------------------------------------------------------------
@@ -156,6 +172,101 @@ export function uploadDelay(section: SectionKey): number {
   return section === 'writing' ? 1500 : 700;
 }
 
+/** However long the candidate keeps typing, no change waits longer than this for an upload. */
+export function uploadLongestWait(section: SectionKey): number {
+  return section === 'writing' ? 5000 : 2000;
+}
+
+/** An upload without an answer for this long shows the computer as offline. */
+export const NO_ANSWER_OFFLINE_MS = 10_000;
+
+/**
+ * The change stamps after a change: every answer whose text differs from the stored one (added,
+ * changed or cleared) is stamped with the centre's time now; the others keep their stamps.
+ */
+export function stampChanges(
+  stored: SectionWork | undefined,
+  next: SectionWork,
+  centreNow: number,
+): Record<string, number> {
+  const stamps: Record<string, number> = { ...(stored?.changedAt ?? next.changedAt ?? {}) };
+  const before = stored?.answers ?? {};
+  const keys = new Set([...Object.keys(before), ...Object.keys(next.answers)]);
+  for (const key of keys) {
+    if ((before[key] ?? '') !== (next.answers[key] ?? '')) stamps[key] = centreNow;
+  }
+  return stamps;
+}
+
+/** The stamps as the upload carries them: ISO texts for the answers the upload holds. */
+export function changedAtOnWire(work: SectionWork): Record<string, string> {
+  const out: Record<string, string> = {};
+  for (const [key, at] of Object.entries(work.changedAt ?? {})) {
+    if (key in work.answers && Number.isFinite(at)) out[key] = new Date(at).toISOString();
+  }
+  return out;
+}
+
+/** What an accepted upload of `sentSeq` means, from the centre's `{seq, stored, late}`. */
+export type UploadOutcome =
+  | { kind: 'saved'; late: { accepted: string[]; refused: string[] } | null }
+  /** The centre already holds a newer number: these answers were not stored. */
+  | { kind: 'superseded'; held: number };
+
+function textList(value: unknown): string[] {
+  return Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : [];
+}
+
+export function uploadOutcome(sentSeq: number, data: unknown): UploadOutcome {
+  const answer = typeof data === 'object' && data !== null ? (data as Record<string, unknown>) : {};
+  const held = answer.seq;
+  // "Not stored" for the number sent is a repeat of an upload the centre already has.
+  if (answer.stored === false && typeof held === 'number' && held > sentSeq) {
+    return { kind: 'superseded', held };
+  }
+  const late =
+    typeof answer.late === 'object' && answer.late !== null
+      ? (answer.late as Record<string, unknown>)
+      : null;
+  return {
+    kind: 'saved',
+    late: late ? { accepted: textList(late.accepted), refused: textList(late.refused) } : null,
+  };
+}
+
+/**
+ * The questions of the work the centre did not take when it refused an upload: the list the
+ * centre gives when it gives one; otherwise every answer changed after the last upload the centre
+ * confirmed (by the centre's clock), or every stamped answer when none was confirmed.
+ */
+export function refusedQuestions(
+  work: SectionWork,
+  centreList: readonly string[] | null,
+  offset: number,
+): string[] {
+  const numeric = (a: string, b: string) => Number(a) - Number(b);
+  if (centreList) return [...new Set(centreList)].sort(numeric);
+  const confirmed = work.savedAt !== undefined ? work.savedAt + offset : -Infinity;
+  return Object.entries(work.changedAt ?? {})
+    .filter(([, at]) => at > confirmed)
+    .map(([key]) => key)
+    .sort(numeric);
+}
+
+/** The refused answers' texts as the candidate left them ("" for one they cleared). */
+export function refusedAnswers(
+  work: SectionWork,
+  questions: readonly string[],
+): Record<string, string> {
+  return Object.fromEntries(questions.map((q) => [q, work.answers[q] ?? '']));
+}
+
+/** The centre's list of refused questions in a `section_closed` refusal, when it sent one. */
+export function refusedListIn(error: CentreError): string[] | null {
+  const listed = error.details?.refused;
+  return Array.isArray(listed) ? textList(listed) : null;
+}
+
 /** The wait before trying again after `failures` failed uploads in a row: 3, 6, 12, 24, 24 … s. */
 export function uploadRetryDelay(failures: number): number {
   return Math.min(30_000, 1500 * 2 ** Math.min(Math.max(failures, 0), 4));
@@ -170,6 +281,30 @@ export function finalPassWait(pass: number): number {
 // ---- Handing in ------------------------------------------------------------------------------
 
 export const HAND_IN_TRIES = 4;
+
+/** The wait before the next try of a hand-in after `tries` failed ones: 2, 4, 8, 16, 30, 30 … s. */
+export function handInBackoff(tries: number): number {
+  return Math.min(30_000, 2000 * 2 ** Math.min(Math.max(tries - 1, 0), 5));
+}
+
+/**
+ * After a failed try of a hand-in: `retry` while the fault is a passing one (the hand-in then
+ * goes on, however long the outage), `refused` when the centre said no for good.
+ */
+export function handInFailure(error: CentreError): 'retry' | 'refused' {
+  return isTransient(error) ? 'retry' : 'refused';
+}
+
+/** Whether the section's deadline, moved onto this computer's clock, has passed. */
+export function deadlinePassed(
+  attempt: RoomAttempt | null | undefined,
+  section: SectionKey,
+  offset: number,
+  now: Millis,
+): boolean {
+  const deadline = localDeadline(attemptSection(attempt, section), offset);
+  return deadline !== null && now >= deadline;
+}
 
 /**
  * After a failed try of a section hand-in: the wait before the next try, or null to stop. When

@@ -4,7 +4,7 @@ import type { CentreApi } from '../centre/client';
 import type { ExamController, ExamSession, SyncStatus } from '../exam/examState';
 import { roomAttempt, roomRecord, work } from '../library/fixtures';
 import { createLibrary } from '../library/library';
-import type { SectionWork } from '../library/types';
+import type { RoomRecord, SectionWork } from '../library/types';
 import type { Route } from '../state/route';
 import { createRoomMedia } from './media';
 import { createRoomSync } from './sync';
@@ -33,13 +33,18 @@ const running = attemptWith(
   reading('in_progress', { deadline: '2026-03-02T10:30:00Z', seconds_left: 1800, seq: 9 }),
 );
 
-function setUp(stored?: SectionWork, state: AttemptSection['state'] = 'in_progress') {
+function setUp(
+  stored?: SectionWork,
+  state: AttemptSection['state'] = 'in_progress',
+  extra: Partial<RoomRecord> = {},
+) {
   const clock = steppingClock(NOW);
   const library = createLibrary({ scheduler: clock });
   const record = roomRecord({
     attempt: attemptWith(reading(state)),
     base: 'https://c/',
     work: stored ? { reading: stored } : {},
+    ...extra,
   });
   library.library.set({ practice: [], rooms: [record] });
   const call = {
@@ -66,6 +71,8 @@ function setUp(stored?: SectionWork, state: AttemptSection['state'] = 'in_progre
   const opened: { session: ExamSession; work: SectionWork; controller: ExamController }[] = [];
   const routes: Route[] = [];
   const statuses: SyncStatus[] = [];
+  const dropped: string[] = [];
+  const keptFiles = new Map<string, ArrayBuffer>();
   let closed = 0;
   const media = createRoomMedia({
     scheduler: clock,
@@ -74,22 +81,31 @@ function setUp(stored?: SectionWork, state: AttemptSection['state'] = 'in_progre
     keep: () => 'blob:x',
     release: () => undefined,
     setProgress: () => undefined,
+    load: async (_id, section, name) => {
+      const bytes = keptFiles.get(`${section}/${name}`);
+      return bytes ? { bytes, contentType: 'audio/ogg' } : null;
+    },
   });
-  const sync = createRoomSync({
+  const services = {
     api,
     scheduler: clock,
     media,
     session: () => session,
-    library,
-    feedbackLanguage: () => 'ru',
+    deviceId: () => 'device-1',
+    library: { ...library, rooms: () => library.library.get().rooms },
+    feedbackLanguage: () => 'ru' as const,
     exam: {
-      open: (s, w, c) => opened.push({ session: s, work: w, controller: c }),
+      open: (s: ExamSession, w: SectionWork, c: ExamController) =>
+        opened.push({ session: s, work: w, controller: c }),
       close: () => (closed += 1),
       showWork: () => undefined,
-      setStatus: (status) => statuses.push(status),
+      setStatus: (status: SyncStatus) => statuses.push(status),
     },
-    navigate: (route) => routes.push(route),
-  });
+    dropMedia: (_id: string, section: string) => dropped.push(section),
+    navigate: (route: Route) => routes.push(route),
+    currentRoute: (): Route => routes.at(-1) ?? { screen: 'home' },
+  };
+  const sync = createRoomSync(services);
   return {
     clock,
     library,
@@ -99,6 +115,10 @@ function setUp(stored?: SectionWork, state: AttemptSection['state'] = 'in_progre
     routes,
     statuses,
     closedCount: () => closed,
+    dropped,
+    keptFiles,
+    /** The same computer started again: a new sync over the same library. */
+    restart: () => createRoomSync(services),
     storedWork: () => library.findRoom(record.attemptId)?.work.reading,
     id: record.attemptId,
   };
@@ -200,47 +220,98 @@ describe('handing a section in', () => {
   }
 
   test.each([
-    [
-      'time up: a validation error is tried four times',
-      'time_up',
-      fails('validation_error', 400),
-      4,
-    ],
-    [
-      'the candidate: a validation error is tried once',
-      'student',
-      fails('validation_error', 400),
-      1,
-    ],
-    ['the candidate: 503 is tried four times', 'student', fails('server_error', 503), 4],
-    [
-      'time up: a section never started is tried once',
-      'time_up',
-      fails('section_not_started', 409),
-      1,
-    ],
-  ] as const)('%s, then the attempt is fetched once', async (_name, reason, failure, tries) => {
-    const t = await handIn(reason, failure);
-    expect(t.call.submitSection.calls).toHaveLength(tries);
-    expect(t.call.attempt.calls).toHaveLength(1);
-    expect(t.closedCount()).toBe(1);
-    expect(t.routes.at(-1)).toEqual({ screen: 'sitting', kind: 'room', id: t.id });
-  });
+    ['time up: a validation error', 'time_up', fails('validation_error', 400)],
+    ['the candidate: a validation error', 'student', fails('validation_error', 400)],
+    ['the candidate: another computer holds it', 'student', fails('other_device', 409)],
+    ['time up: a section never started', 'time_up', fails('section_not_started', 409)],
+  ] as const)(
+    '%s is a refusal: tried once, kept with its reason, the attempt fetched once',
+    async (_name, reason, failure) => {
+      const t = await handIn(reason, failure);
+      expect(t.call.submitSection.calls).toHaveLength(1);
+      expect(t.call.attempt.calls).toHaveLength(1);
+      expect(t.closedCount()).toBe(1);
+      expect(t.routes.at(-1)).toEqual({ screen: 'sitting', kind: 'room', id: t.id });
+      expect(t.library.findRoom(t.id)!.handIns?.reading).toMatchObject({
+        reason,
+        final: true,
+        error: failure.error.code,
+      });
+      await t.clock.run(120_000, 1000);
+      expect(t.call.submitSection.calls).toHaveLength(1);
+    },
+  );
 
-  test('429 and 503 before success: handed in once, and the screen follows the centre', async () => {
-    const t = await handIn(
-      'student',
-      fails('rate_limited', 429),
-      fails('server_error', 503),
+  test('an outage: the hand-in goes on 2, 4, 8, 16, 30 s apart until it lands, no second click', async () => {
+    const t = setUp();
+    const outage = Array.from({ length: 6 }, () => fails('server_error', 503));
+    t.call.submitSection.answer(
+      ...outage,
       succeeds({ attempt: attemptWith(reading('submitted'), 'submitted') }) as never,
     );
-    expect(t.call.submitSection.calls).toHaveLength(3);
-    expect(t.call.attempt.calls).toHaveLength(0);
-    expect(t.routes.at(-1)).toEqual({ screen: 'results', kind: 'room', id: t.id });
+    await t.sync.startRoomSection(t.id, 'reading');
+    const done = t.opened[0]!.controller.submit('student');
+    await t.clock.run(100);
+    await done;
+    // The exam is closed and the sitting screen shows the section handed in here.
+    expect(t.closedCount()).toBe(1);
+    expect(t.routes.at(-1)).toEqual({ screen: 'sitting', kind: 'room', id: t.id });
+    expect(t.library.findRoom(t.id)!.handIns?.reading).toMatchObject({
+      tries: 1,
+      error: 'server_error',
+    });
+    const times: number[] = [];
+    let count = t.call.submitSection.calls.length;
+    const start = t.clock.now();
+    for (let waited = 0; waited < 90_000; waited += 500) {
+      await t.clock.run(500);
+      if (t.call.submitSection.calls.length > count) {
+        count = t.call.submitSection.calls.length;
+        times.push(Math.round((t.clock.now() - start) / 1000));
+      }
+    }
+    expect(times).toEqual([2, 6, 14, 30, 60, 90]);
+    expect(t.call.submitSection.calls).toHaveLength(7);
+    expect(t.library.findRoom(t.id)!.handIns?.reading).toBeUndefined();
     expect(t.library.findRoom(t.id)!.attempt.status).toBe('submitted');
+    expect(t.routes.at(-1)).toEqual({ screen: 'results', kind: 'room', id: t.id });
+    expect(t.dropped).toEqual(['reading']);
   });
 
-  test('unsent answers are flushed before the hand-in', async () => {
+  test('a restart goes on with a hand-in the centre never confirmed', async () => {
+    const t = setUp(work({ '1': 'a' }, { seq: 4, savedSeq: 2 }), 'in_progress', {
+      handIns: { reading: { at: NOW - 60_000, reason: 'student', tries: 3, lastTry: NOW - 5000 } },
+    });
+    const again = t.restart();
+    again.resumeHandIns();
+    await t.clock.run(20_000);
+    // The unsent answers go first, then the hand-in.
+    expect(t.call.saveAnswers.calls.map((c) => c[4])).toEqual([4]);
+    expect(t.call.submitSection.calls).toHaveLength(1);
+    expect(t.library.findRoom(t.id)!.handIns).toEqual({});
+    expect(t.storedWork()).toMatchObject({ savedSeq: 4 });
+  });
+
+  test('a deadline that passed while the app was closed hands the section in', async () => {
+    const t = setUp(work({ '1': 'a' }, { seq: 2, savedSeq: 1 }), 'in_progress', {
+      attempt: attemptWith(
+        reading('in_progress', { deadline: '2026-03-02T09:59:00Z', seconds_left: 0 }),
+      ),
+    });
+    t.sync.resumeHandIns();
+    expect(t.library.findRoom(t.id)!.handIns?.reading).toMatchObject({ reason: 'time_up' });
+    await t.clock.run(5000);
+    expect(t.call.submitSection.calls).toHaveLength(1);
+    expect(t.call.saveAnswers.calls.map((c) => c[5])).toEqual([{}]);
+  });
+
+  test('a section the centre already closed counts as handed in', async () => {
+    const t = await handIn('time_up', fails('section_closed', 409));
+    expect(t.library.findRoom(t.id)!.handIns).toEqual({});
+    expect(t.call.attempt.calls).toHaveLength(1);
+  });
+
+  test('unsent answers are flushed before the hand-in, with the device id', async () => {
     const t = setUp();
     await t.sync.startRoomSection(t.id, 'reading');
     t.opened[0]!.controller.persist(work({ '7': 'last word' }, { seq: 9 }));
@@ -249,7 +320,102 @@ describe('handing a section in', () => {
     await done;
     expect(t.call.saveAnswers.calls.map((c) => c[4])).toEqual([10]);
     expect(t.call.saveAnswers.calls[0]![3]).toEqual({ '7': 'last word' });
+    expect(t.call.saveAnswers.calls[0]![0]).toMatchObject({ device: 'device-1' });
     expect(t.call.submitSection.calls).toHaveLength(1);
+  });
+});
+
+describe('answers the centre did not take', () => {
+  test('a refusal after the section closed keeps the refused answers with the reason', async () => {
+    const t = setUp(undefined, 'in_progress');
+    t.call.saveAnswers.answer({
+      ok: false,
+      error: { code: 'section_closed', message: '', status: 409, details: { refused: ['8'] } },
+    });
+    await t.sync.startRoomSection(t.id, 'reading');
+    t.opened[0]!.controller.persist(work({ '7': 'early', '8': 'too late' }, { seq: 9 }));
+    await t.clock.run(1000);
+    expect(t.library.findRoom(t.id)!.refused?.reading).toMatchObject({
+      questions: ['8'],
+      answers: { '8': 'too late' },
+      code: 'section_closed',
+    });
+  });
+
+  test('newer answers held by the centre are taken; the ones typed here are kept as refused', async () => {
+    const t = setUp();
+    t.call.saveAnswers.answer(succeeds({ seq: 15, stored: false }));
+    await t.sync.startRoomSection(t.id, 'reading');
+    t.call.package.answer(
+      succeeds({
+        attempt: attemptWith(reading('in_progress', { seq: 15 })),
+        sections: [],
+        answers: { reading: { '1': 'other computer' } },
+      }),
+    );
+    t.opened[0]!.controller.persist(work({ '1': 'this computer', '2': 'centre two' }, { seq: 9 }));
+    await t.clock.run(1000);
+    expect(t.storedWork()).toMatchObject({
+      answers: { '1': 'other computer' },
+      seq: 15,
+      savedSeq: 15,
+    });
+    expect(t.library.findRoom(t.id)!.refused?.reading).toMatchObject({
+      questions: ['1', '2'],
+      answers: { '1': 'this computer', '2': 'centre two' },
+      code: 'superseded',
+    });
+  });
+});
+
+describe('opening a section without the centre', () => {
+  const kept = { reading: readingContent };
+
+  test('a section opened here before reopens from what the library kept', async () => {
+    const t = setUp(work({ '1': 'mine' }, { seq: 3, savedSeq: 2 }), 'in_progress', {
+      content: kept,
+      offset: 60_000,
+      attempt: attemptWith(reading('in_progress', { deadline: '2026-03-02T10:31:00Z' })),
+    });
+    t.call.package.answer(fails('network'));
+    t.call.saveAnswers.answer(fails('network'));
+    expect(await t.sync.startRoomSection(t.id, 'reading')).toEqual({ ok: true, data: null });
+    expect(t.opened[0]!.session.content).toEqual(readingContent);
+    // The centre's deadline on this computer's clock, by the offset kept with the record.
+    expect(t.opened[0]!.session.deadline).toBe(Date.parse('2026-03-02T10:30:00Z'));
+    expect(t.opened[0]!.work.answers).toEqual({ '1': 'mine' });
+    expect(t.statuses.at(-1)?.state).toBe('offline');
+    // Its work goes to the centre once it answers again.
+    t.call.saveAnswers.answer(succeeds({ seq: 3 }));
+    await t.clock.run(5000);
+    expect(t.storedWork()).toMatchObject({ savedSeq: 3 });
+  });
+
+  test.each([
+    ['a refusal is returned, nothing opens', fails('not_found', 404), 'not_found'],
+    ['without kept content the failure is returned', fails('network'), 'network'],
+  ])('%s', async (_name, failure, code) => {
+    const t = setUp(undefined, 'in_progress', code === 'network' ? {} : { content: kept });
+    t.call.package.answer(failure);
+    const result = await t.sync.startRoomSection(t.id, 'reading');
+    expect(result.ok ? null : result.error.code).toBe(code);
+    expect(t.opened).toHaveLength(0);
+  });
+
+  test('Listening without its recordings kept here needs the centre', async () => {
+    const t = setUp(undefined, 'in_progress', {
+      content: { listening: readingContent as never },
+      media: { listening: { 'part1.ogg': 'audio/ogg' } },
+      attempt: roomAttempt({
+        sections: [{ ...reading('in_progress'), section: 'listening' }],
+      }),
+    });
+    t.call.package.answer(fails('timeout'));
+    const result = await t.sync.startRoomSection(t.id, 'listening');
+    expect(result.ok ? null : result.error.code).toBe('listening_needs_centre');
+    t.keptFiles.set('listening/part1.ogg', new ArrayBuffer(4));
+    expect((await t.sync.startRoomSection(t.id, 'listening')).ok).toBe(true);
+    expect(t.opened[0]!.session.media).toEqual({ 'part1.ogg': 'blob:x' });
   });
 });
 
@@ -288,7 +454,8 @@ function createRoomSyncWithRoom(t: ReturnType<typeof setUp>, attempt: RoomAttemp
       setProgress: () => undefined,
     }),
     session: () => session,
-    library: t.library,
+    deviceId: () => undefined,
+    library: { ...t.library, rooms: () => t.library.library.get().rooms },
     feedbackLanguage: () => 'en',
     exam: {
       open: () => undefined,
@@ -296,6 +463,8 @@ function createRoomSyncWithRoom(t: ReturnType<typeof setUp>, attempt: RoomAttemp
       showWork: () => undefined,
       setStatus: () => undefined,
     },
+    dropMedia: () => undefined,
     navigate: () => undefined,
+    currentRoute: () => ({ screen: 'home' }),
   });
 }

@@ -6,7 +6,17 @@ import type { SectionKey } from '../package/types';
 import { createAnswerUploader } from './uploader';
 import { fails, scriptedCall, steppingClock, succeeds } from './testing';
 
-type SaveArgs = [unknown, string, SectionKey, Record<string, string>, number];
+type SaveArgs = [
+  unknown,
+  string,
+  SectionKey,
+  Record<string, string>,
+  number,
+  Record<string, string>?,
+];
+
+/** The centre's clock runs this far ahead of the computer's. */
+const OFFSET = 90_000;
 
 function setUp(section: SectionKey = 'reading', stored?: SectionWork) {
   const clock = steppingClock();
@@ -14,10 +24,16 @@ function setUp(section: SectionKey = 'reading', stored?: SectionWork) {
   let kept: SectionWork | undefined = stored;
   let shown: SectionWork | undefined;
   const statuses: SyncStatus['state'][] = [];
+  const refusals: { code: string; listed: string[] | null; seq: number | undefined }[] = [];
+  const superseded: SectionWork[] = [];
   let connected = true;
+  const uploadTimes: number[] = [];
   const uploader = createAnswerUploader('att-1', section, {
     scheduler: clock,
-    saveAnswers: (...args) => centre.call(...args),
+    saveAnswers: (...args) => {
+      uploadTimes.push(clock.now());
+      return centre.call(...args);
+    },
     endpoint: () => (connected ? { base: 'https://c/', token: 't' } : null),
     storedWork: () => kept,
     updateStoredWork: (change) => {
@@ -25,6 +41,12 @@ function setUp(section: SectionKey = 'reading', stored?: SectionWork) {
     },
     showWork: (w) => (shown = w),
     setStatus: (state) => statuses.push(state),
+    centreNow: () => clock.now() + OFFSET,
+    refused: (code, w, listed) => refusals.push({ code, listed, seq: w.seq }),
+    superseded: (w) => {
+      superseded.push(w);
+      return Promise.resolve();
+    },
   });
   /** The player's change: one more answer on top of what it shows. */
   const type = (n: number, text: string) => {
@@ -37,6 +59,9 @@ function setUp(section: SectionKey = 'reading', stored?: SectionWork) {
     uploader,
     type,
     statuses,
+    refusals,
+    superseded,
+    uploadTimes,
     stored: () => kept,
     disconnect: () => (connected = false),
     /** The `seq` of every upload so far. */
@@ -49,10 +74,10 @@ describe('folding changes', () => {
     const t = setUp('reading', work({}, { seq: 3, savedSeq: 3 }));
     for (let n = 1; n <= 5; n += 1) {
       t.type(n, `answer ${n}`);
-      await t.clock.run(600);
+      await t.clock.run(100);
     }
     expect(t.sent()).toEqual([]);
-    await t.clock.run(100);
+    await t.clock.run(600);
     expect(t.sent()).toEqual([8]);
     expect(t.centre.calls[0]![3]).toEqual({
       '1': 'answer 1',
@@ -64,6 +89,36 @@ describe('folding changes', () => {
     expect(t.stored()).toMatchObject({ seq: 8, savedSeq: 8, savedAt: t.clock.now() });
     expect(t.statuses).toEqual(['saving', 'saved']);
   });
+
+  test.each([
+    ['reading', 600, 2000],
+    ['listening', 650, 2000],
+    ['writing', 250, 5000],
+    ['writing', 1400, 5000],
+  ] as const)(
+    'typing in %s that never pauses (a change every %d ms) reaches the centre within %d ms',
+    async (section, gap, longest) => {
+      const t = setUp(section);
+      const typedAt: number[] = [];
+      for (let elapsed = 0; elapsed < 20_000; elapsed += gap) {
+        typedAt.push(t.clock.now());
+        t.type(1, 'x'.repeat(typedAt.length));
+        await t.clock.run(gap, 10);
+      }
+      await t.clock.run(longest, 10);
+      const uploads = t.centre.calls.map((call, i) => ({
+        length: call[3]['1']!.length,
+        at: t.uploadTimes[i]!,
+      }));
+      for (const [i, at] of typedAt.entries()) {
+        const carried = uploads.find((u) => u.length >= i + 1);
+        expect(carried, `change ${i + 1}`).toBeDefined();
+        expect(carried!.at - at).toBeLessThanOrEqual(longest + 10);
+      }
+      // Still folded: far fewer uploads than changes.
+      expect(uploads.length).toBeLessThanOrEqual(Math.ceil(20_000 / longest) + 2);
+    },
+  );
 
   test('Writing waits 1.5 s of quiet', async () => {
     const t = setUp('writing');
@@ -179,6 +234,101 @@ describe('a section the centre has closed', () => {
     await t.uploader.flush(true);
     expect(t.sent()).toEqual([1]);
     expect(t.stored()).toMatchObject({ seq: 2, answers: { '1': 'a', '2': 'b' } });
+    expect(t.refusals).toEqual([{ code: 'section_closed', listed: null, seq: 1 }]);
+  });
+
+  test('hands on the centre’s list of refused questions', async () => {
+    const t = setUp();
+    t.centre.answer({
+      ok: false,
+      error: { code: 'section_closed', message: '', status: 409, details: { refused: ['2', '1'] } },
+    });
+    t.type(1, 'a');
+    t.type(2, 'b');
+    await t.clock.run(700);
+    expect(t.refusals).toEqual([{ code: 'section_closed', listed: ['2', '1'], seq: 2 }]);
+  });
+
+  test('answers that arrived too late are reported though the upload was taken', async () => {
+    const t = setUp();
+    t.centre.answer(succeeds({ seq: 2, stored: true, late: { accepted: ['1'], refused: ['2'] } }));
+    t.type(1, 'a');
+    t.type(2, 'b');
+    await t.clock.run(700);
+    expect(t.stored()).toMatchObject({ seq: 2, savedSeq: 2 });
+    expect(t.refusals).toEqual([{ code: 'late', listed: ['2'], seq: 2 }]);
+    expect(t.statuses.at(-1)).toBe('saved');
+  });
+});
+
+describe('one attempt on one computer', () => {
+  test('another computer holding the attempt stops the queue and says so', async () => {
+    const t = setUp();
+    t.centre.answer(fails('other_device', 409));
+    t.type(1, 'a');
+    await t.clock.run(700);
+    expect(t.statuses.at(-1)).toBe('elsewhere');
+    expect(t.statuses).not.toContain('saved');
+    expect(t.refusals).toEqual([{ code: 'other_device', listed: null, seq: 1 }]);
+    t.type(2, 'b');
+    await t.clock.run(10_000);
+    expect(t.sent()).toEqual([1]);
+    expect(t.stored()).toMatchObject({ answers: { '1': 'a', '2': 'b' }, savedSeq: -1 });
+  });
+
+  test.each([
+    ['the same number: a repeat, saved', { seq: 1, stored: false }, 1, 0],
+    [
+      'a newer number held: not saved, the centre’s answers are taken',
+      { seq: 7, stored: false },
+      -1,
+      1,
+    ],
+    ['stored', { seq: 1, stored: true }, 1, 0],
+  ])('"not stored" for %s', async (_n, answer, savedSeq, taken) => {
+    const t = setUp();
+    t.centre.answer(succeeds(answer));
+    t.type(1, 'a');
+    await t.clock.run(700);
+    expect(t.stored()?.savedSeq ?? -1).toBe(savedSeq);
+    expect(t.superseded).toHaveLength(taken);
+  });
+});
+
+describe('the computer shown offline', () => {
+  test('an upload without an answer for 10 s shows offline, until an upload lands', async () => {
+    const t = setUp();
+    // The upload hangs, and then ends in a time-out.
+    t.centre.answer(fails('timeout'));
+    const release = t.centre.hold();
+    t.type(1, 'a');
+    await t.clock.run(700);
+    expect(t.statuses).toEqual(['saving']);
+    await t.clock.run(9_900);
+    expect(t.statuses).toEqual(['saving']);
+    await t.clock.run(100);
+    expect(t.statuses).toEqual(['saving', 'offline']);
+    // A later try does not claim to be saving while the centre has not answered.
+    release();
+    await t.clock.run(10);
+    t.type(2, 'b');
+    await t.clock.run(4000);
+    expect(t.statuses.filter((s) => s === 'saving')).toHaveLength(1);
+    t.centre.answer(succeeds({ seq: 2 }));
+    await t.clock.run(30_000);
+    expect(t.statuses.at(-1)).toBe('saved');
+  });
+});
+
+test('each change is stamped with the centre’s time and the upload carries the stamps', async () => {
+  const t = setUp('reading', work({ '1': 'kept' }, { seq: 1, savedSeq: 1, changedAt: { '1': 5 } }));
+  const typedAt = t.clock.now() + OFFSET;
+  t.type(2, 'b');
+  await t.clock.run(700);
+  expect(t.stored()?.changedAt).toEqual({ '1': 5, '2': typedAt });
+  expect(t.centre.calls[0]![5]).toEqual({
+    '1': new Date(5).toISOString(),
+    '2': new Date(typedAt).toISOString(),
   });
 });
 

@@ -7,13 +7,19 @@ import type { CentreEndpoint, CentreResult } from '../centre/client';
 import type { SectionKey } from '../package/types';
 import type { SectionWork } from '../library/types';
 import type { SyncStatus } from '../exam/examState';
-import type { Scheduler } from '../state/scheduler';
+import { foldedWait, type Scheduler } from '../state/scheduler';
 import {
+  changedAtOnWire,
   FINAL_PASSES,
   finalPassWait,
   nextSeq,
+  NO_ANSWER_OFFLINE_MS,
+  refusedListIn,
+  stampChanges,
   unsent,
   uploadDelay,
+  uploadLongestWait,
+  uploadOutcome,
   uploadRetryDelay,
   withConfirmed,
 } from './rules';
@@ -26,9 +32,27 @@ export interface UploaderServices {
     section: SectionKey,
     answers: Record<string, string>,
     seq: number,
+    changedAt?: Record<string, string>,
   ): Promise<CentreResult>;
   /** The record's base address with the session's token; null without either. */
   endpoint(): CentreEndpoint | null;
+  /** The time now on the centre's clock, for the change stamps. */
+  centreNow(): number;
+  /**
+   * The centre did not take answers of this work: the section is closed (`section_closed`, with
+   * the centre's list of refused questions when it gave one), another computer holds the attempt
+   * (`other_device`), or some answers arrived too late to count (`late`).
+   */
+  refused(
+    code: 'section_closed' | 'other_device' | 'late',
+    work: SectionWork,
+    listed: string[] | null,
+  ): void;
+  /**
+   * The centre holds newer answers than this upload (sent from another computer): take them in
+   * place of the player's, keeping the player's that differ as refused work.
+   */
+  superseded(work: SectionWork): Promise<void>;
   /** The section's work as stored in the library. */
   storedWork(): SectionWork | undefined;
   updateStoredWork(change: (work: SectionWork) => SectionWork): void;
@@ -55,9 +79,14 @@ export function createAnswerUploader(
 ): AnswerUploader {
   const { scheduler } = services;
   let cancelTimer: (() => void) | null = null;
+  // When the oldest change not yet taken up by an upload was made; null when none waits.
+  let pendingSince: number | null = null;
   let failures = 0;
   let closed = false;
   let stopped = false;
+  // Once the centre has failed to answer, every later try is shown as offline, not as saving,
+  // until an upload lands.
+  let offlineShown = false;
   // Flushes run one after another, so at most one upload is ever in flight.
   let queue: Promise<void> = Promise.resolve();
 
@@ -77,6 +106,13 @@ export function createAnswerUploader(
     });
   }
 
+  function setStatus(state: SyncStatus['state']): void {
+    if (state === 'saving' && offlineShown) return;
+    if (state === 'saved') offlineShown = false;
+    if (state === 'offline') offlineShown = true;
+    services.setStatus(state);
+  }
+
   function change(work: SectionWork): void {
     const stored = services.storedWork();
     const next: SectionWork = {
@@ -85,39 +121,76 @@ export function createAnswerUploader(
       // What the centre has confirmed meanwhile is not forgotten by the player's older copy.
       savedSeq: Math.max(work.savedSeq ?? -1, stored?.savedSeq ?? -1),
       ...(stored?.savedAt !== undefined ? { savedAt: stored.savedAt } : {}),
+      changedAt: stampChanges(stored, work, services.centreNow()),
     };
     services.showWork(next);
     services.updateStoredWork(() => next);
-    schedule(uploadDelay(section));
+    // A burst folds into one upload, but typing that never pauses is still sent in time.
+    const now = scheduler.now();
+    const since = pendingSince ?? now;
+    pendingSince = since;
+    schedule(foldedWait(now, since, uploadDelay(section), uploadLongestWait(section)));
+  }
+
+  /** The upload, with the computer shown offline once it has gone unanswered for a while. */
+  async function upload(work: SectionWork, seq: number): Promise<CentreResult> {
+    const at = services.endpoint();
+    if (!at) return { ok: false, error: { code: 'not_connected', message: '', status: 0 } };
+    const quiet = scheduler.after(NO_ANSWER_OFFLINE_MS, () => {
+      if (!stopped && !closed) setStatus('offline');
+    });
+    try {
+      return await services.saveAnswers(at, id, section, work.answers, seq, changedAtOnWire(work));
+    } finally {
+      quiet();
+    }
   }
 
   async function passes(final: boolean): Promise<void> {
     const count = final ? FINAL_PASSES : 1;
     for (let pass = 1; pass <= count; pass += 1) {
       const work = services.storedWork();
-      const at = services.endpoint();
-      if (!work || !at || closed || stopped) return;
+      if (!work || !services.endpoint() || closed || stopped) return;
       if (!unsent(work)) return;
       const seq = work.seq ?? 0;
-      services.setStatus('saving');
-      const result = await services.saveAnswers(at, id, section, work.answers, seq);
+      // Whatever changes from here on waits for the next upload, not this one.
+      pendingSince = null;
+      setStatus('saving');
+      const result = await upload(work, seq);
       if (stopped) return;
       if (result.ok) {
+        const outcome = uploadOutcome(seq, result.data);
+        if (outcome.kind === 'superseded') {
+          // Never shown as saved: the centre kept answers newer than these.
+          failures = 0;
+          await services.superseded(work);
+          setStatus('saved');
+          return;
+        }
         failures = 0;
         services.updateStoredWork((current) => withConfirmed(current, seq, scheduler.now()));
-        services.setStatus('saved');
+        if (outcome.late && outcome.late.refused.length > 0) {
+          services.refused('late', work, outcome.late.refused);
+        }
+        setStatus('saved');
         // A change made during the upload goes out at once in the next pass.
         if ((services.storedWork()?.seq ?? 0) > seq) continue;
         return;
       }
-      if (result.error.code === 'section_closed') {
+      if (result.error.code === 'section_closed' || result.error.code === 'other_device') {
         closed = true;
         cancel();
-        services.setStatus('closed');
+        const code = result.error.code;
+        services.refused(
+          code,
+          work,
+          code === 'section_closed' ? refusedListIn(result.error) : null,
+        );
+        services.setStatus(code === 'other_device' ? 'elsewhere' : 'closed');
         return;
       }
       failures += 1;
-      services.setStatus('offline');
+      setStatus('offline');
       if (!final) {
         schedule(uploadRetryDelay(failures));
         return;

@@ -72,8 +72,14 @@ export async function boot(container: HTMLElement): Promise<void> {
   performance.mark('ielts:interactive');
   endSplash();
   // Writing assessments that were still running when the app last closed go on, now or as soon
-  // as the computer is connected to its centre (a loop already running is left alone).
-  const resume = () => void practiceAssessments.resumeAssessments(libraryStore.get().practice);
+  // as the computer is connected to its centre (a loop already running is left alone); so do
+  // room hand-ins the centre had not confirmed, and sections whose deadline passed meanwhile.
+  const resume = () => {
+    void practiceAssessments.resumeAssessments(libraryStore.get().practice);
+    if (libraryStore.get().rooms.length > 0) {
+      void import('../room/rooms').then((rooms) => rooms.resumeHandIns());
+    }
+  };
   resume();
   centreSessionStore.subscribe(() => {
     if (centreSessionStore.get()) resume();

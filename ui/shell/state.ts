@@ -1,5 +1,4 @@
 // Interface-wide containers owned by the shell itself.
-import type { BootFacts } from '../bridge/bridge';
 import { createStore } from '../state/store';
 
 export interface UiFlags {
@@ -15,5 +14,4 @@ export function setUiFlags(change: Partial<UiFlags>): void {
   uiFlagsStore.set((flags) => ({ ...flags, ...change }));
 }
 
-/** Nothing until `boot` has answered, and nothing for good if it failed. */
-export const bootFactsStore = createStore<BootFacts | null>(null);
+export { bootFactsStore } from '../bridge/bootFacts';

@@ -178,6 +178,14 @@ export const en = {
     general: 'IELTS General Training',
   },
   room: {
+    refusedTitle: 'Some answers did not reach your centre',
+    refusedBody: '{section}: questions {questions}. They are kept on this computer — tell your teacher.',
+    refusedWhy: {
+      section_closed: 'Your centre had already closed the section.',
+      late: 'They arrived after the section closed, too late to count.',
+      other_device: 'This attempt is held by another computer.',
+      superseded: 'Your centre had newer answers from another computer; this computer now shows those.',
+    },
     eyebrow: 'Mock Room',
     title: 'Enter your room code',
     body: 'Your teacher writes the code on the board or sends it to you. It looks like KL-4827.',
@@ -263,6 +271,11 @@ export const en = {
     leave: 'Back to home',
     preparing: 'Preparing the section…',
     preparingMedia: 'Downloading the audio: {done} of {total}',
+    handedInHere: 'Handed in — waiting for your centre',
+    handInPending: 'Your centre can’t be reached — still trying to hand in',
+    handInLastTry: 'Last try at {time}.',
+    handInSafe: 'Your answers are safe on this computer.',
+    handInRefused: 'Your centre did not accept the hand-in: {reason}',
     allDone: 'All sections are handed in.',
   },
   exam: {
@@ -338,6 +351,7 @@ export const en = {
       offline: 'No connection — your answers are kept on this computer',
       closed: 'Your centre has closed this section',
       failed: 'Not saved — trying again',
+      elsewhere: 'This attempt is open on another computer — tell your teacher',
     },
     audio: {
       playing: 'Part {n} is playing',
@@ -635,6 +649,8 @@ export const en = {
     closeAnyway: 'Close without saving',
   },
   errors: {
+    other_device: 'This test is being sat on another computer. Ask your teacher to move it to this one.',
+    listening_needs_centre: 'Listening needs your centre: its recordings are not kept on this computer. Connect and try again.',
     rate_limited: 'Too many attempts. Wait a minute and try again.',
     room_not_found: 'No room has this code. Check the digits with your teacher.',
     room_not_open: 'This room is not open now.',

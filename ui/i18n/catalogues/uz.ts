@@ -160,6 +160,14 @@ export const uz: Catalogue = {
     general: 'IELTS General Training',
   },
   room: {
+    refusedTitle: 'Ayrim javoblar markazga yetib bormadi',
+    refusedBody: '{section}: {questions}-savollar. Ular shu kompyuterda saqlangan — oʻqituvchingizga ayting.',
+    refusedWhy: {
+      section_closed: 'Markaz bu boʻlimni allaqachon yopgan edi.',
+      late: 'Ular boʻlim yopilgandan keyin keldi va hisobga olinmadi.',
+      other_device: 'Bu urinish boshqa kompyuterga biriktirilgan.',
+      superseded: 'Markazda boshqa kompyuterdan kelgan yangiroq javoblar bor edi; endi shu yerda ular koʻrsatilmoqda.',
+    },
     eyebrow: 'Mock Room',
     title: 'Xona kodini kiriting',
     body: 'Oʻqituvchingiz kodni doskaga yozadi yoki sizga yuboradi. Kod KL-4827 koʻrinishida boʻladi.',
@@ -246,6 +254,11 @@ export const uz: Catalogue = {
     leave: 'Bosh sahifaga',
     preparing: 'Boʻlim tayyorlanmoqda…',
     preparingMedia: 'Audio yuklab olinmoqda: {done} / {total}',
+    handedInHere: 'Topshirildi — markaz javobi kutilmoqda',
+    handInPending: 'Markaz bilan aloqa yoʻq — topshirishga urinish davom etmoqda',
+    handInLastTry: 'Oxirgi urinish: {time}.',
+    handInSafe: 'Javoblaringiz shu kompyuterda saqlangan.',
+    handInRefused: 'Markaz topshirishni qabul qilmadi: {reason}',
     allDone: 'Barcha boʻlimlar topshirildi.',
   },
   exam: {
@@ -319,6 +332,7 @@ export const uz: Catalogue = {
       offline: 'Aloqa yoʻq — javoblaringiz shu kompyuterda saqlanadi',
       closed: 'Markazingiz bu boʻlimni yopdi',
       failed: 'Saqlanmadi — qayta urinilmoqda',
+      elsewhere: 'Bu urinish boshqa kompyuterda ochilgan — oʻqituvchingizga ayting',
     },
     audio: {
       playing: '{n}-qism eshittirilmoqda',
@@ -618,6 +632,8 @@ export const uz: Catalogue = {
     closeAnyway: 'Saqlamasdan yopish',
   },
   errors: {
+    other_device: 'Bu test boshqa kompyuterda topshirilmoqda. Oʻqituvchingizdan uni shu kompyuterga koʻchirishni soʻrang.',
+    listening_needs_centre: 'Tinglash uchun markaz kerak: yozuvlar shu kompyuterda saqlanmagan. Ulanib, qayta urinib koʻring.',
     rate_limited: 'Urinishlar juda koʻp. Bir daqiqa kutib, qayta urinib koʻring.',
     room_not_found: 'Bunday kodli xona yoʻq. Raqamlarni oʻqituvchingiz bilan tekshiring.',
     room_not_open: 'Bu xona hozir ochiq emas.',
