@@ -1,6 +1,6 @@
 // The command line as tools start it: the ready line, demo links, https with a throw-away
 // authority, the admin secret from the environment, a clean stop, a second start, and the media
-// links' lifetime from its flag.
+// links' lifetime and the late answers' grace period from their flags.
 import { spawn, type ChildProcess } from 'node:child_process';
 import https from 'node:https';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -133,6 +133,24 @@ describe('--media-lifetime-seconds', () => {
 
   test.each(['9', '86401', 'ten', '1e3', '-60', ''])('%j stops with status 2', async (value) => {
     const bad = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts', '--db', join(dir, 'bad.sqlite'), '--media-lifetime-seconds', value], { cwd: __dirname, stdio: 'ignore' });
+    expect(await new Promise((resolve) => bad.once('exit', resolve))).toBe(2);
+  });
+});
+
+describe('--late-grace-minutes', () => {
+  test('the grace period given is the one the centre keeps', async () => {
+    const { child, ready } = await start(['--db', join(dir, 'grace.sqlite'), '--late-grace-minutes', '25']);
+    try {
+      const port = Number(new URL(ready.base).port);
+      const admin = await request(port, 'GET', '/admin/late-grace', { token: ready.admin_secret });
+      expect(admin.body).toEqual({ minutes: 25 });
+    } finally {
+      await stop(child);
+    }
+  });
+
+  test.each(['-1', '1441', 'ten', '1.5', '1e1', ''])('%j stops with status 2', async (value) => {
+    const bad = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts', '--db', join(dir, 'bad.sqlite'), '--late-grace-minutes', value], { cwd: __dirname, stdio: 'ignore' });
     expect(await new Promise((resolve) => bad.once('exit', resolve))).toBe(2);
   });
 });

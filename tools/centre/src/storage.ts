@@ -115,9 +115,12 @@ const MIGRATIONS: readonly string[] = [
 /** The number of migration steps a database of this centre has. */
 export const SCHEMA_VERSION = MIGRATIONS.length;
 
+/** Brings a database made by this or an earlier centre to this centre's tables. */
 function migrate(db: Database.Database): void {
+  // A newer centre's database is left untouched rather than half understood.
   const version = db.pragma('user_version', { simple: true }) as number;
   if (version > MIGRATIONS.length) throw new Error(`the database is from a newer centre (schema ${version})`);
+  db.exec(SCHEMA);
   for (let step = version; step < MIGRATIONS.length; step++) {
     db.transaction(() => {
       db.exec(MIGRATIONS[step]!);
@@ -134,10 +137,14 @@ export class Store {
   constructor(file: string) {
     if (file !== ':memory:') mkdirSync(dirname(file), { recursive: true });
     this.db = new Database(file);
-    this.db.pragma('journal_mode = WAL');
-    this.db.pragma('foreign_keys = ON');
-    this.db.exec(SCHEMA);
-    migrate(this.db);
+    try {
+      this.db.pragma('journal_mode = WAL');
+      this.db.pragma('foreign_keys = ON');
+      migrate(this.db);
+    } catch (error) {
+      this.db.close();
+      throw error;
+    }
     const db = this.db;
     this.stmt = {
       getMeta: db.prepare<[string], { value: string }>('SELECT value FROM meta WHERE key = ?'),
