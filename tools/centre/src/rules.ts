@@ -70,7 +70,7 @@ function deviceIdOf(body: Record<string, unknown>, errors?: Record<string, strin
   return null;
 }
 
-/** The late answer as the upload carries it. */
+/** What became of a late upload's differing answers: the questions taken and those refused. */
 export interface LateOutcome {
   accepted: string[];
   refused: string[];
