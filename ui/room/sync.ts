@@ -57,6 +57,9 @@ export const REOPEN_UPLOAD_MS = 200;
 /** A section whose recordings are not kept here cannot be sat without the centre. */
 export const LISTENING_NEEDS_CENTRE = 'listening_needs_centre';
 
+/** How long the exam waits for a hand-in's first try before the sitting screen takes over. */
+export const HAND_IN_PATIENCE_MS = 3000;
+
 /** Codes by which the centre says a hand-in already happened: the section is handed in. */
 const ALREADY_HANDED_IN = new Set(['section_closed', 'attempt_submitted']);
 
@@ -328,9 +331,10 @@ export function createRoomSync(services: RoomSyncServices) {
     };
     const controller: ExamController = {
       persist: (work) => uploader.change(work),
-      submit: async (reason) => {
-        await uploader.flush(true);
-        await submitRoomSection(id, section, reason);
+      // The hand-in sends the unsent work itself, first; the queue sends nothing more.
+      submit: (reason) => {
+        uploader.stop();
+        return submitRoomSection(id, section, reason);
       },
     };
     services.exam.open(session, opening.work, controller);
@@ -526,16 +530,17 @@ export function createRoomSync(services: RoomSyncServices) {
   }
 
   /** Goes on with a hand-in until it is confirmed or refused, waiting longer between tries. */
-  function deliver(id: string, section: SectionKey): Promise<void> {
+  function deliver(id: string, section: SectionKey, first?: Promise<HandInTry>): Promise<void> {
     const key = `${id}\n${section}`;
     const running = deliveries.get(key);
     if (running) return running;
     const loop = (async () => {
-      for (;;) {
+      let outcome: HandInTry = first ? await first : 'pending';
+      while (outcome === 'pending') {
         const pending = library.findRoom(id)?.handIns?.[section];
         if (!pending || pending.final) return;
         await wait(handInBackoff(pending.tries));
-        if ((await tryHandIn(id, section)) !== 'pending') break;
+        outcome = await tryHandIn(id, section);
       }
       // The candidate who is still looking at this attempt's sitting screen follows it.
       const route = services.currentRoute();
@@ -563,11 +568,20 @@ export function createRoomSync(services: RoomSyncServices) {
         ? r
         : { ...r, handIns: { ...r.handIns, [section]: { at: now, reason, tries: 0 } } },
     );
-    const outcome = await tryHandIn(id, section);
+    const first = tryHandIn(id, section);
+    // A centre that answers at once gets the screen straight to where the attempt stands; one
+    // that is slow or unreachable leaves the candidate on the sitting screen, which says that the
+    // hand-in is still being tried, while the tries go on.
+    let cancel: () => void = () => undefined;
+    const patience = new Promise<'slow'>((resolve) => {
+      cancel = scheduler.after(HAND_IN_PATIENCE_MS, () => resolve('slow'));
+    });
+    const outcome = await Promise.race([first, patience]);
+    cancel();
     closeOpenSection();
-    if (outcome === 'pending') {
+    if (outcome === 'slow' || outcome === 'pending') {
       services.navigate({ screen: 'sitting', kind: 'room', id });
-      void deliver(id, section);
+      void deliver(id, section, first);
       return;
     }
     services.navigate(finishedRoute(id));
