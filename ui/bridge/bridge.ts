@@ -53,6 +53,21 @@ export interface HostBridge {
   loadCentreToken(): Promise<string | null>;
   saveCentreToken(token: string): Promise<void>;
   clearCentreToken(): Promise<void>;
+  /**
+   * A room section's file kept in the data folder, so that the section reopens without the
+   * centre. Resolves false when it could not be kept (and always without a host).
+   */
+  storeRoomMedia(
+    attempt: string,
+    section: string,
+    name: string,
+    bytes: ArrayBuffer,
+    contentType: string,
+  ): Promise<boolean>;
+  /** A file kept by `storeRoomMedia`; null when there is none. */
+  loadRoomMedia(attempt: string, section: string, name: string): Promise<ArrayBuffer | null>;
+  /** Removes a section's kept files (every section's when none is named); never fails. */
+  dropRoomMedia(attempt: string, section?: string): Promise<void>;
 }
 
 export const LIBRARY_KEY = 'ielts.library.v1';
@@ -109,6 +124,23 @@ export function createHostBridge(): HostBridge {
     },
     clearCentreToken: async () => {
       await callHost<null>('centre_token_clear');
+    },
+    storeRoomMedia: (attempt, section, name, bytes, contentType) =>
+      callHostWithBytes<null>('room_media_store', new Uint8Array(bytes), {
+        'x-attempt': attempt,
+        'x-section': section,
+        'x-name': name,
+        'x-content-type': contentType,
+      }).then(
+        () => true,
+        () => false,
+      ),
+    loadRoomMedia: (attempt, section, name) =>
+      callHostForBytes('room_media_load', { attempt, section, name }).catch(() => null),
+    dropRoomMedia: async (attempt, section) => {
+      await callHost<null>('room_media_drop', section ? { attempt, section } : { attempt }).catch(
+        () => null,
+      );
     },
   };
 }
@@ -230,6 +262,10 @@ export function createBrowserBridge(): HostBridge {
     clearCentreToken: async () => {
       centreToken = null;
     },
+    // The browser keeps no files: a section there always needs the centre to reopen.
+    storeRoomMedia: async () => false,
+    loadRoomMedia: async () => null,
+    dropRoomMedia: async () => undefined,
   };
 }
 

@@ -46,7 +46,11 @@ export const roomMedia = createRoomMedia({
     }
     return kept;
   },
-  load: (id, section, name) => bridge.loadRoomMedia(id, section, name),
+  load: async (id, section, name) => {
+    const contentType = library.findRoom(id)?.media?.[section]?.[name];
+    const bytes = contentType ? await bridge.loadRoomMedia(id, section, name) : null;
+    return bytes && contentType ? { bytes, contentType } : null;
+  },
 });
 
 export const roomSync = createRoomSync({
