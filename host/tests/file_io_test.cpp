@@ -47,6 +47,22 @@ TEST(WriteFileAtomically, AFailedRenameLeavesTheOldTargetAndNoTemporaryFile) {
     EXPECT_FALSE(fs::exists(temporary_name(target, ::getpid())));
 }
 
+// A write the file system refuses part way (here the file size limit, which fails the write as a
+// full disk does) leaves the old file as it was and no temporary file behind.
+TEST(WriteFileAtomically, AWriteThatFailsPartWayRemovesItsTemporaryFileAtOnce) {
+    ScratchDir scratch;
+    const fs::path target = scratch / "ielts-library.json";
+    write_text(target, "old state");
+    const int outcome = testing_support::run_under_file_size_limit(4096, [&] {
+        const auto written = write_file_atomically(target, std::string(64 * 1024, 'n'));
+        if (written) return 1;
+        return written.error() == os_error_text(EFBIG) ? 0 : 2;
+    });
+    ASSERT_EQ(outcome, 0) << "1: the write succeeded; 2: another failure than EFBIG";
+    EXPECT_EQ(read_text(target), "old state");
+    EXPECT_THAT(testing_support::names_in(scratch.path()), ::testing::ElementsAre("ielts-library.json"));
+}
+
 TEST(WriteFileAtomically, ReusesALeftoverTemporaryFileByTruncation) {
     ScratchDir scratch;
     const fs::path target = scratch / "device-id";

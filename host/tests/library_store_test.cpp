@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include "data_dir.h"
+#include "file_io.h"
 #include "test_support.h"
 
 namespace kestrelon {
@@ -68,6 +70,28 @@ TEST_F(LibraryStoreTest, SizeLimitIsCheckedBeforeParsing) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "library_too_large");
     EXPECT_EQ(fs::file_size(library()), 41'943'040u) << "a refused document changes nothing";
+}
+
+// A save that the file system refuses part way (the size limit standing in for a full disk) is a
+// failure with the system's text; the library, its backup and the folder are as they were, with
+// no temporary file left for the next start to find.
+TEST_F(LibraryStoreTest, ASaveThatFailsPartWayLeavesTheLibraryAndNoTemporaryFile) {
+    const std::string before = R"({"attempts":[1,2,3]})";
+    ASSERT_TRUE(store.save(before, day("2026-03-01")));
+    const std::string large = "\"" + std::string(256 * 1024, 'x') + "\"";
+    const int outcome = testing_support::run_under_file_size_limit(64 * 1024, [&] {
+        const auto saved = store.save(large, day("2026-03-02"));
+        if (saved) return 1;
+        return saved.error() == os_error_text(EFBIG) ? 0 : 2;
+    });
+    ASSERT_EQ(outcome, 0) << "1: the save succeeded; 2: another failure than EFBIG";
+    EXPECT_EQ(read_text(library()), before);
+    EXPECT_THAT(testing_support::names_in(scratch.path()), ::testing::ElementsAre("backups", "ielts-library.json"));
+    EXPECT_THAT(backups(), ::testing::ElementsAre("ielts-library-2026-03-02.json"));
+    EXPECT_EQ(read_text(scratch / "backups" / "ielts-library-2026-03-02.json"), before);
+    auto loaded = store.load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded.value(), before);
 }
 
 TEST_F(LibraryStoreTest, InvalidDocumentsTouchNothing) {

@@ -1,12 +1,16 @@
 #pragma once
 // Shared fixtures for the host's unit tests: a scratch folder and a system whose answers the
 // test sets.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -52,6 +56,35 @@ inline std::string read_text(const std::filesystem::path& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Runs `child` in a forked process whose files may not grow beyond `limit` bytes (RLIMIT_FSIZE,
+// with SIGXFSZ ignored: a write past the limit fails with EFBIG, as on a full disk). Returns the
+// child's exit status (what `child` returned), or -1 when it did not exit normally.
+inline int run_under_file_size_limit(rlim_t limit, const std::function<int()>& child) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(120);
+        ::_exit(child());
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The names in a folder, sorted; empty when it does not exist.
+inline std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // A JSON text nested `levels` deep: arrays ([[[0]]]) or objects ({"a":{"a":0}}), with every

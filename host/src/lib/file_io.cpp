@@ -88,14 +88,17 @@ Result<void> write_file_atomically(const fs::path& target, std::string_view byte
     const fs::path tmp = temporary_name(target, static_cast<long>(::getpid()));
     UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (fd.get() < 0) return fail(os_error_text(errno));
-    if (!write_all(fd.get(), bytes)) return fail(os_error_text(errno));
-    if (::fsync(fd.get()) != 0) return fail(os_error_text(errno));
-    if (fd.reset() != 0) return fail(os_error_text(errno));
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        const int saved = errno;
+    // From here on a failure (a full disk, the size limit, an I/O error) removes the temporary
+    // file at once: it holds a part of the bytes and nothing will ever rename it.
+    const auto abandon = [&tmp, &fd](int error_number) -> Result<void> {
+        fd.reset();
         ::unlink(tmp.c_str());
-        return fail(os_error_text(saved));
-    }
+        return fail(os_error_text(error_number));
+    };
+    if (!write_all(fd.get(), bytes)) return abandon(errno);
+    if (::fsync(fd.get()) != 0) return abandon(errno);
+    if (fd.reset() != 0) return abandon(errno);
+    if (::rename(tmp.c_str(), target.c_str()) != 0) return abandon(errno);
     // The rename is an entry in the folder: until the folder is on the disk, a power cut can
     // bring back the old file (or no file at all).
     return sync_folder(target.has_parent_path() ? target.parent_path() : fs::path("."));

@@ -12,7 +12,8 @@ namespace kestrelon {
 
 // Writes `bytes` to a temporary sibling named after the process id, flushes it to the disk,
 // renames it onto `target` and flushes the folder, so that the new name survives a power cut.
-// A failure returns the operating system's description; the old target is never damaged.
+// A failure returns the operating system's description and removes the temporary file at once;
+// the old target is never damaged.
 Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 // The temporary name used for `target` by process `pid`: ielts-library.json → ielts-library.4242.tmp.
 std::filesystem::path temporary_name(const std::filesystem::path& target, long pid);
