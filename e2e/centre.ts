@@ -35,6 +35,17 @@ export interface StoredSection {
   readonly started_at: string | null;
   readonly deadline: string | null;
   readonly submitted_at: string | null;
+  /** Answers accepted after the section's cut-off, by question number (late arrivals). */
+  readonly late?: Readonly<Record<string, LateAnswer>>;
+}
+
+/** One answer the centre accepted after the section's cut-off. */
+export interface LateAnswer {
+  readonly answer: string;
+  /** When the program says the candidate last changed it (centre's clock, ISO). */
+  readonly changed_at: string;
+  /** When it reached the centre (ISO). */
+  readonly arrived_at: string;
 }
 
 /** An attempt as the centre has stored it (`GET /admin/attempts/{id}`). */
@@ -45,6 +56,8 @@ export interface StoredAttempt {
   readonly status: string;
   readonly submitted_at: string | null;
   readonly sections: readonly StoredSection[];
+  /** The device the attempt is bound to (null when none is). */
+  readonly device_id?: string | null;
 }
 
 export interface RunningCentre {
@@ -59,6 +72,10 @@ export interface RunningCentre {
   storedAttempt(id: string): Promise<StoredAttempt>;
   /** Sets an in-progress section's deadline to the centre's now plus the seconds given. */
   moveDeadline(id: string, section: string, secondsFromNow: number): Promise<StoredAttempt>;
+  /** The teacher moves the attempt to another computer: the binding is released and its device barred. */
+  moveAttempt(id: string): Promise<unknown>;
+  /** How long after a section's cut-off answers changed before it may still arrive. */
+  setLateGrace(minutes: number): Promise<unknown>;
   /** Kills the centre (SIGKILL, as a crash) and starts it again on the same port and database. */
   restart(): Promise<void>;
   stop(): Promise<void>;
@@ -156,6 +173,12 @@ export async function startCentre(options: CentreStartOptions = {}): Promise<Run
     async moveDeadline(id, section, secondsFromNow) {
       const path = `/admin/attempts/${encodeURIComponent(id)}/sections/${encodeURIComponent(section)}/deadline`;
       return (await admin('POST', path, { seconds_from_now: secondsFromNow })) as StoredAttempt;
+    },
+    moveAttempt(id) {
+      return admin('POST', `/admin/attempts/${encodeURIComponent(id)}/move`);
+    },
+    setLateGrace(minutes) {
+      return admin('POST', '/admin/late-grace', { minutes });
     },
     async restart() {
       const dead = ended(child);

@@ -2,7 +2,7 @@
 // scenario ends with: what the app kept for a section is what the centre stored, to the last seq.
 import { expect } from 'vitest';
 import type { SectionWork } from '../ui/library/types';
-import type { RunningCentre, StoredAttempt } from './centre';
+import type { RunningCentre, StoredAttempt, StoredSection } from './centre';
 
 export interface RoomSpec {
   readonly code: string;
@@ -30,16 +30,20 @@ export async function createRoom(centre: RunningCentre, spec: RoomSpec): Promise
   });
 }
 
-/** A new candidate with a name, and the connection link that carries their access code. */
+/**
+ * A new candidate with a name, and the connection link that carries their access code; the link
+ * leads to `options.base` when given (a proxy in front of the centre), else to the centre itself.
+ */
 export async function newCandidate(
   centre: RunningCentre,
   name: string,
+  options: { base?: string } = {},
 ): Promise<{ name: string; token: string; link: string }> {
   const made = (await centre.admin('POST', '/admin/candidates', { name })) as {
     token: string;
   };
   const link =
-    `kestrelon-ielts://connect?base=${encodeURIComponent(centre.base)}` +
+    `kestrelon-ielts://connect?base=${encodeURIComponent(options.base ?? centre.base)}` +
     `&code=${encodeURIComponent(made.token)}&centre=${encodeURIComponent('Reference Centre')}` +
     `&candidate=${encodeURIComponent(name)}`;
   return { name, token: made.token, link };
@@ -75,4 +79,52 @@ export async function expectStoredByCentre(
   expect(entry?.seq).toBe(work!.seq);
   expect(work!.savedSeq).toBe(work!.seq);
   return stored;
+}
+
+/** One question as the candidate typed it, the centre stored it and the library file keeps it. */
+export interface AnswerRow {
+  readonly question: string;
+  readonly typed: string | undefined;
+  readonly centre: string | undefined;
+  /** The centre took it after the section's cut-off. */
+  readonly late: boolean;
+  readonly library: string | undefined;
+}
+
+/**
+ * Lines up, question by question, what was typed, what the centre stored and what the library
+ * keeps (every question any of them names), and prints the table under `title`.
+ */
+export function answerRows(
+  title: string,
+  typed: Readonly<Record<string, string>>,
+  stored: StoredSection | undefined,
+  work: SectionWork | undefined,
+): AnswerRow[] {
+  const questions = new Set([
+    ...Object.keys(typed),
+    ...Object.keys(stored?.answers ?? {}),
+    ...Object.keys(work?.answers ?? {}),
+  ]);
+  const rows = [...questions]
+    .sort((a, b) => Number(a) - Number(b))
+    .map((question) => ({
+      question,
+      typed: typed[question],
+      centre: stored?.answers[question],
+      late: stored?.late?.[question] !== undefined,
+      library: work?.answers[question],
+    }));
+  const cut = (text: string | undefined) =>
+    text === undefined ? '-' : text.length > 24 ? `${text.slice(0, 21)}...(${text.length})` : text;
+  console.info(
+    `${title}\n` +
+      rows
+        .map(
+          (r) =>
+            `  q${r.question}: typed ${cut(r.typed)} | centre ${cut(r.centre)}${r.late ? ' (late)' : ''} | library ${cut(r.library)}`,
+        )
+        .join('\n'),
+  );
+  return rows;
 }

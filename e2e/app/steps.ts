@@ -1,9 +1,10 @@
 // Steps the real-window tests share: clicking what a person would click, and connecting the
 // program to a centre with a pasted link.
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { AppSession, sleep } from './webdriver';
+import type { LibraryDocument, RoomRecord } from '../../ui/library/types';
+import { AppSession, sleep, type AppOptions } from './webdriver';
 
 /** Clicks through the driver, waiting out a screen that is still entering and covers the target. */
 export async function clickWhenFree(app: AppSession, selector: string): Promise<void> {
@@ -81,4 +82,108 @@ export async function startInEnglish(library?: string): Promise<AppSession> {
   // The interface starts in Uzbek; the tests read the English texts.
   await app.useLanguage('en');
   return app;
+}
+
+/**
+ * A program over a data folder and web storage the caller keeps (`options.dataDir`,
+ * `options.storageDir`), ready for input in English; started again over the same folders it
+ * finds its library, its centre and its language as it left them.
+ */
+export async function startKept(
+  options: AppOptions & { dataDir: string; storageDir: string },
+): Promise<AppSession> {
+  const app = await AppSession.start(options);
+  await app.waitFor<boolean>(
+    `return performance.getEntriesByName('ielts:interactive').length > 0 && !document.getElementById('splash');`,
+    30_000,
+  );
+  if ((await app.run<string>('return document.documentElement.lang;')) !== 'en')
+    await app.useLanguage('en');
+  return app;
+}
+
+/** The library file in a data folder as it is on disk now (null before the first write). */
+export function libraryOnDisk(dataDir: string): LibraryDocument | null {
+  const file = join(dataDir, 'ielts-library.json');
+  if (!existsSync(file)) return null;
+  return JSON.parse(readFileSync(file, 'utf8')) as LibraryDocument;
+}
+
+/** A room attempt's record in the library file on disk. */
+export function roomOnDisk(dataDir: string, attemptId: string): RoomRecord | undefined {
+  return libraryOnDisk(dataDir)?.rooms.find((r) => r.attemptId === attemptId);
+}
+
+/**
+ * Types `text` into the focused field one key at a time, a key every `intervalMs` by the test's
+ * clock without pauses (a slow key is made up by the next ones); gives when each key was sent.
+ */
+export async function typeSteadily(
+  app: AppSession,
+  text: string,
+  intervalMs: number,
+): Promise<number[]> {
+  const sent: number[] = [];
+  const start = Date.now();
+  const keys = [...text];
+  for (let i = 0; i < keys.length; i++) {
+    const wait = start + i * intervalMs - Date.now();
+    if (wait > 0) await sleep(wait);
+    await app.keys(keys[i]!);
+    sent.push(Date.now());
+  }
+  return sent;
+}
+
+/**
+ * Closes the program as a person does: the window's close button, and "Close the app" when the
+ * program asks first (a room section is running); waits until the program has ended, then ends
+ * the driver.
+ */
+export async function closeNormally(app: AppSession): Promise<void> {
+  const pid = app.programPid();
+  await clickWhenFree(app, '.window-buttons .window-close');
+  for (let i = 0; i < 50; i++) {
+    let asked: boolean;
+    try {
+      asked = await app.run<boolean>(
+        `return [...document.querySelectorAll("[role='dialog'] button")].some((b) => b.innerText.trim() === 'Close the app');`,
+      );
+    } catch {
+      break; // the page is gone: the program is closing
+    }
+    if (asked) {
+      await clickText(app, "[role='dialog'] button", 'Close the app').catch(() => undefined);
+      break;
+    }
+    await sleep(100);
+  }
+  await app.waitForExit(pid);
+  await app.close();
+}
+
+/**
+ * Starts keeping, in the page, every change of the exam header's save indicator with its time
+ * (`Date.now()`, the same clock as the test's); read it with `indicatorChanges`.
+ */
+export async function watchIndicator(app: AppSession): Promise<void> {
+  await app.run(
+    `const w = window;
+     if (w.__indicator) return;
+     w.__indicator = [];
+     const read = () => {
+       const el = document.querySelector('.save-indicator');
+       const state = el ? (/state-(\\w+)/.exec(el.className) || [])[1] || '?' : null;
+       const last = w.__indicator[w.__indicator.length - 1];
+       if (!last || last.state !== state) w.__indicator.push({ at: Date.now(), state });
+     };
+     read();
+     new MutationObserver(read).observe(document.documentElement,
+       { subtree: true, childList: true, attributes: true, attributeFilter: ['class'] });`,
+  );
+}
+
+/** The save indicator's states since `watchIndicator`, oldest first (state null: not shown). */
+export function indicatorChanges(app: AppSession): Promise<{ at: number; state: string | null }[]> {
+  return app.run(`return window.__indicator || [];`);
 }

@@ -2,7 +2,14 @@
 // webkit2gtk-driver). The program is started with --automation, the one switch under which it
 // lets a driver control its web view. Each session gets its own data folder and web storage.
 import { spawn, execFileSync, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import {
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  readlinkSync,
+  realpathSync,
+  rmSync,
+} from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -39,6 +46,16 @@ export interface AppOptions {
    * (e.g. a shell that sets up a mount namespace and then execs "$@").
    */
   driverWrapper?: string[];
+  /**
+   * The program the driver starts in place of the built one (e.g. a script that prepares the
+   * program's surroundings and then execs it with the arguments it was given).
+   */
+  binary?: string;
+  /**
+   * A folder kept by the caller for the web view's own storage (the centre's address, the
+   * interface language), so that a program started again over it finds them as it left them.
+   */
+  storageDir?: string;
 }
 
 export class AppSession {
@@ -53,14 +70,15 @@ export class AppSession {
   static async start(options: AppOptions = {}): Promise<AppSession> {
     const scratch = mkdtempSync(join(tmpdir(), 'kestrelon-app-'));
     const dataDir = options.dataDir ?? join(scratch, 'data');
+    const storage = options.storageDir ?? scratch;
     const port = await freePort();
     const [command, ...prefix] = [...(options.driverWrapper ?? []), DRIVER];
     const driver = spawn(command!, [...prefix, `--port=${port}`, '--host=127.0.0.1'], {
       env: {
         ...process.env,
         KESTRELON_IELTS_DIR: dataDir,
-        XDG_DATA_HOME: join(scratch, 'xdg-data'),
-        XDG_CACHE_HOME: join(scratch, 'xdg-cache'),
+        XDG_DATA_HOME: join(storage, 'xdg-data'),
+        XDG_CACHE_HOME: join(storage, 'xdg-cache'),
         ...options.env,
       },
       stdio: ['ignore', 'ignore', 'ignore'],
@@ -91,7 +109,7 @@ export class AppSession {
           capabilities: {
             alwaysMatch: {
               'webkitgtk:browserOptions': {
-                binary: APP_BINARY,
+                binary: options.binary ?? APP_BINARY,
                 args: [...args, ...(options.args ?? [])],
               },
             },
@@ -114,6 +132,72 @@ export class AppSession {
   /** The process started for the driver (the wrapper, if one was given and did not exec). */
   get driverPid(): number | undefined {
     return this.driver.pid;
+  }
+
+  /**
+   * The program's own process id: the process under the driver that runs the built executable
+   * (after a wrapper, the one it exec'd); null once it has ended.
+   */
+  programPid(): number | null {
+    const root = this.driver.pid;
+    if (!root) return null;
+    const binary = realpathSync(APP_BINARY);
+    const children = new Map<number, number[]>();
+    for (const name of readdirSync('/proc')) {
+      if (!/^\d+$/.test(name)) continue;
+      try {
+        const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+        // The parent's id follows the command name, which is in brackets and may hold spaces.
+        const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+        children.set(ppid, [...(children.get(ppid) ?? []), Number(name)]);
+      } catch {
+        // the process ended while the table was read
+      }
+    }
+    const queue = [...(children.get(root) ?? [])];
+    while (queue.length > 0) {
+      const pid = queue.shift()!;
+      try {
+        if (readlinkSync(`/proc/${pid}/exe`) === binary) return pid;
+      } catch {
+        // ended, or a kernel thread
+      }
+      queue.push(...(children.get(pid) ?? []));
+    }
+    return null;
+  }
+
+  /**
+   * Kills the program outright (SIGKILL, as a crash or a pulled plug) and ends the driver; the
+   * data folder and a caller's storage folder stay. Returns the program's process id.
+   */
+  async kill(): Promise<number> {
+    const pid = this.programPid();
+    if (pid === null) throw new Error('the program is not running');
+    process.kill(pid, 'SIGKILL');
+    await this.waitForExit(pid, 10_000);
+    killGroup(this.driver);
+    rmSync(this.scratch, { recursive: true, force: true });
+    return pid;
+  }
+
+  /** Waits until the process `pid` (the program's, by default) has ended. */
+  async waitForExit(pid = this.programPid(), timeoutMs = 20_000): Promise<void> {
+    if (pid === null) return;
+    const deadline = Date.now() + timeoutMs;
+    const alive = () => {
+      try {
+        // A zombie has no executable left to read.
+        readlinkSync(`/proc/${pid}/exe`);
+        return true;
+      } catch {
+        return false;
+      }
+    };
+    while (alive()) {
+      if (Date.now() > deadline) throw new Error(`process ${pid} did not end`);
+      await sleep(50);
+    }
   }
 
   /** Runs `body` (a function body) in the page and returns its value. */
