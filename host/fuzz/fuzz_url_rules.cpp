@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the parser writes back parses to itself: what is checked is what is sent.
     auto again = parse_url(url.text);
     FUZZ_CHECK(again && again.value().text == url.text);
+    // The path has no dot segment left, written plainly or percent-encoded.
+    FUZZ_CHECK(normalize_path(url.path, url.scheme == "http" || url.scheme == "https") == url.path);
 
     const auto checked = check_remote_url(url);
     if (checked) FUZZ_CHECK(url.scheme == "https" || url.scheme == "http");

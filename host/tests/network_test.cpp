@@ -217,6 +217,9 @@ TEST_F(Network, AddressIsRelayedAsParsed) {
     auto sent = echoed(centre(args("GET", "http://user:pw@" + base + "/public/apps/echo/../echo2?x=1&y=%20#frag")));
     ASSERT_TRUE(sent);
     EXPECT_EQ(field(*sent, "target"), "/public/apps/echo2?x=1&y=%20");
+    auto encoded = echoed(centre(args("GET", "http://" + base + "/public/apps/x/%2E%2e/y/.%2e/echo")));
+    ASSERT_TRUE(encoded);
+    EXPECT_EQ(field(*encoded, "target"), "/public/apps/echo");
     EXPECT_EQ(header(*sent, "authorization"), "Basic dXNlcjpwdw==|");  // the address's own credentials
     auto with_token = echoed(centre(args("GET", "http://user:pw@" + base + "/public/apps/echo", R"(,"token":"t")")));
     ASSERT_TRUE(with_token);
@@ -264,6 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"path_rule", R"({"method":"GET","url":"https://c.example/public/app/x"})", "bad_url"},
         RefusalCase{"path_without_slash", R"({"method":"GET","url":"https://c.example/public/apps"})", "bad_url"},
         RefusalCase{"path_only_in_query", R"({"method":"GET","url":"https://c.example/x?/public/apps/"})", "bad_url"},
+        RefusalCase{"encoded_dots_out_of_path",
+                    R"({"method":"GET","url":"https://c.example/public/apps/%2e%2E/.%2e/x/"})", "bad_url"},
         RefusalCase{"ftp", R"({"method":"GET","url":"ftp://c.example/public/apps/"})", "bad_url"},
         RefusalCase{"no_url", R"({"method":"GET"})", "bad_url"},
         RefusalCase{"url_not_text", R"({"method":"GET","url":5})", "bad_url"},
@@ -408,6 +413,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "insecure_url"},
         RedirectCase{"outside_public_apps", "{plain}", 302, "{plain}/media/bytes/10", "bad_url"},
         RedirectCase{"relative_outside_public_apps", "{tls}", 307, "/private/echo", "bad_url"},
+        RedirectCase{"encoded_dots_out_of_public_apps", "{plain}", 307, "/public/apps/%2e%2e/%2E%2e/media/bytes/10",
+                     "bad_url"},
         RedirectCase{"ftp", "{plain}", 302, "ftp://127.0.0.1/public/apps/echo", "bad_url"},
         RedirectCase{"not_an_address", "{plain}", 302, "http://exa mple/public/apps/", "bad_url"}));
 

@@ -50,6 +50,79 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"https://%32130706433/public/apps/", "bad_url"},
         UrlCase{"http://%32130706433/public/apps/", "bad_url"}));
 
+// centre_call's path rule is judged on the path a server reads: dot segments percent-encoded in
+// any case, or written with backslashes, are removed before "/public/apps/" is looked for, and
+// the address is sent in that form.
+struct CentrePathCase {
+    std::string url;
+    std::string expected;  // check_centre_url's verdict
+    std::string path;      // the path that is checked and sent
+};
+std::ostream& operator<<(std::ostream& out, const CentrePathCase& c) { return out << c.url; }
+
+class CentrePath : public testing::TestWithParam<CentrePathCase> {};
+TEST_P(CentrePath, IsJudgedWithoutItsDotSegments) {
+    const auto& c = GetParam();
+    auto url = parse_url(c.url);
+    ASSERT_TRUE(url) << url.error();
+    EXPECT_EQ(url.value().path, c.path);
+    auto reread = parse_url(url.value().text);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread.value().path, c.path) << "the form checked is the form sent";
+    const auto checked = check_centre_url(url.value());
+    EXPECT_EQ(checked ? std::string("ok") : checked.error(), c.expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, CentrePath,
+    testing::Values(
+        // escapes out of /public/apps/
+        CentrePathCase{"https://c.uz/public/apps/%2e%2e/%2e%2e/elsewhere/", "bad_url", "/elsewhere/"},
+        CentrePathCase{"https://c.uz/public/apps/%2E%2E/x", "bad_url", "/public/x"},
+        CentrePathCase{"https://c.uz/public/apps/.%2e/x", "bad_url", "/public/x"},
+        CentrePathCase{"https://c.uz/public/apps/%2E./x", "bad_url", "/public/x"},
+        CentrePathCase{"https://c.uz/public/apps/%2e%2E", "bad_url", "/public/"},
+        CentrePathCase{"https://c.uz/api/public/apps/%2e%2e/%2e%2e/%2e%2e/admin/", "bad_url", "/admin/"},
+        CentrePathCase{"https://c.uz/public/apps/../../elsewhere/", "bad_url", "/elsewhere/"},
+        CentrePathCase{"https://c.uz/public/apps/..\\..\\elsewhere/", "bad_url", "/elsewhere/"},
+        CentrePathCase{"https://c.uz/public/apps/%2e%2e\\x", "bad_url", "/public/x"},
+        CentrePathCase{"http://localhost:8000/public/apps/%2e%2e/?next=/public/apps/", "bad_url", "/public/"},
+        CentrePathCase{"https://c.uz/public/%2e/apps/%2e%2e/x", "bad_url", "/public/x"},
+        // moves that stay inside, sent without their dots
+        CentrePathCase{"https://c.uz/public/apps/ielts/%2e%2e/rooms/", "ok", "/public/apps/rooms/"},
+        CentrePathCase{"https://c.uz/public/apps/%2e/rooms/%2E", "ok", "/public/apps/rooms/"},
+        CentrePathCase{"https://c.uz/api/public/apps/x/.%2E", "ok", "/api/public/apps/"},
+        CentrePathCase{"https://c.uz/x/%2e%2e/public/apps/rooms/", "ok", "/public/apps/rooms/"},
+        // not dot segments: kept as written
+        CentrePathCase{"https://c.uz/public/apps/%2e%2e%2e/x", "ok", "/public/apps/%2e%2e%2e/x"},
+        CentrePathCase{"https://c.uz/public/apps/..%2f..%2fx", "ok", "/public/apps/..%2f..%2fx"},
+        CentrePathCase{"https://c.uz/public/apps/%252e%252e/x", "ok", "/public/apps/%252e%252e/x"},
+        CentrePathCase{"https://c.uz/public/apps/a.%2e/x", "ok", "/public/apps/a.%2e/x"},
+        CentrePathCase{"https://c.uz/public/apps/rooms/?q=/%2e%2e/%2e%2e/", "ok", "/public/apps/rooms/"},
+        CentrePathCase{"https://c.uz/public/apps/rooms/#/%2e%2e/%2e%2e/", "ok", "/public/apps/rooms/"},
+        // the rest of the rules still apply after the path
+        CentrePathCase{"http://c.uz/public/apps/%2e/x", "insecure_url", "/public/apps/x"}));
+
+struct NormalizeCase {
+    std::string path;
+    bool special;
+    std::string expected;
+};
+std::ostream& operator<<(std::ostream& out, const NormalizeCase& c) { return out << c.path; }
+
+class PathNormalization : public testing::TestWithParam<NormalizeCase> {};
+TEST_P(PathNormalization, RemovesDotSegmentsAsBrowsersDo) {
+    EXPECT_EQ(normalize_path(GetParam().path, GetParam().special), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, PathNormalization,
+    testing::Values(NormalizeCase{"/", true, "/"}, NormalizeCase{"/a/b", true, "/a/b"},
+                    NormalizeCase{"/a//b/", true, "/a//b/"}, NormalizeCase{"/..", true, "/"},
+                    NormalizeCase{"/%2e%2e/%2e%2e/a", true, "/a"}, NormalizeCase{"/a/%2E", true, "/a/"},
+                    NormalizeCase{"/a/%2e/b", true, "/a/b"}, NormalizeCase{"/a/b/.%2E", true, "/a/"},
+                    NormalizeCase{"/a\\..\\b", true, "/b"}, NormalizeCase{"/a\\..\\b", false, "/a\\..\\b"},
+                    NormalizeCase{"/a/%2e%2e/", false, "/"}, NormalizeCase{"alert(1)", true, "alert(1)"},
+                    NormalizeCase{"/%2e%2", true, "/%2e%2"}, NormalizeCase{"/%2e%2e%2e", true, "/%2e%2e%2e"}));
+
 struct PinCase {
     std::string url;
     std::optional<std::string> host_header;

@@ -46,6 +46,11 @@ Result<void> check_remote_url(const ParsedUrl& url) {
     return fail("insecure_url");
 }
 
+Result<void> check_centre_url(const ParsedUrl& url) {
+    if (url.path.find("/public/apps/") == std::string::npos) return fail("bad_url");
+    return check_remote_url(url);
+}
+
 Result<std::optional<std::string>> pin_loopback_host(ParsedUrl& url) {
     if (url.host.empty() || !is_localhost_name(url.host)) return std::optional<std::string>{};
     std::string remembered = url.host;
@@ -77,8 +82,7 @@ namespace {
 
 // The rules every address of a request must pass, the first one and each redirect's target.
 Result<void> admit(const ParsedUrl& url, bool centre_path) {
-    if (centre_path && url.path.find("/public/apps/") == std::string::npos) return fail("bad_url");
-    return check_remote_url(url);
+    return centre_path ? check_centre_url(url) : check_remote_url(url);
 }
 
 // One request and the redirects it meets. curl follows none itself: each target is resolved

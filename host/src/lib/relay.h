@@ -21,6 +21,10 @@ inline constexpr std::chrono::milliseconds media_time_limit{180'000};
 // ("insecure_url"); any other scheme is "bad_url". Scheme and host compare without case.
 Result<void> check_remote_url(const ParsedUrl& url);
 
+// centre_call's rule for every address it reaches, the first and each redirect's target: the
+// path (as parse_url normalises it) holds "/public/apps/" ("bad_url"), then check_remote_url.
+Result<void> check_centre_url(const ParsedUrl& url);
+
 // For localhost and *.localhost: rewrites the host to 127.0.0.1 and returns the Host header value
 // (the name as written, plus ":" and the port unless it is the scheme's default). Other hosts,
 // including 127.0.0.1 and [::1], are left alone (nullopt). "bad_url" when the rewrite fails.

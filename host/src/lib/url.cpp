@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "text.h"
 
@@ -54,6 +55,21 @@ Result<ParsedUrl> with_host(const ParsedUrl& url, std::string_view host) {
 
 namespace {
 
+// "." or its percent-encoded form, in any case.
+bool is_single_dot(std::string_view segment) {
+    return segment == "." || text::equals_ignoring_ascii_case(segment, "%2e");
+}
+
+// "..", ".%2e", "%2e." or "%2e%2e", in any case.
+bool is_double_dot(std::string_view segment) {
+    if (segment == "..") return true;
+    if (segment.size() == 4) {
+        return (segment[0] == '.' && text::equals_ignoring_ascii_case(segment.substr(1), "%2e")) ||
+               (segment[3] == '.' && text::equals_ignoring_ascii_case(segment.substr(0, 3), "%2e"));
+    }
+    return segment.size() == 6 && text::equals_ignoring_ascii_case(segment, "%2e%2e");
+}
+
 // Control characters and spaces inside an address are refused rather than guessed at.
 bool has_blank_or_control(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
@@ -68,6 +84,14 @@ Result<ParsedUrl> parse_once(std::string_view text) {
         return fail("bad_url");
     ParsedUrl parsed = read_parts(url.get());
     if (parsed.text.empty() || parsed.scheme.empty()) return fail("bad_url");
+    // curl removes "." and ".." but keeps "%2e%2e" and "\", which the server then reads as dots
+    // and slashes: the path is written as the server will read it, then checked and sent so.
+    const bool special = parsed.scheme == "http" || parsed.scheme == "https";
+    if (std::string path = normalize_path(parsed.path, special); path != parsed.path) {
+        if (curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK) return fail("bad_url");
+        parsed = read_parts(url.get());
+        if (parsed.text.empty() || parsed.path != path) return fail("bad_url");
+    }
     // Host names are written in lower case, as browsers write them; curl keeps the case typed.
     if (std::any_of(parsed.host.begin(), parsed.host.end(), [](unsigned char c) { return c >= 'A' && c <= 'Z'; })) {
         const std::string lower = text::to_lower_ascii(parsed.host);
@@ -79,6 +103,40 @@ Result<ParsedUrl> parse_once(std::string_view text) {
 }
 
 }  // namespace
+
+std::string normalize_path(std::string_view path, bool special_scheme) {
+    // An opaque path ("mailto:a@b") has no segments.
+    if (!path.starts_with('/')) return std::string(path);
+    std::vector<std::string_view> kept;
+    std::string unified;
+    if (special_scheme && path.find('\\') != std::string_view::npos) {
+        unified = std::string(path);
+        std::replace(unified.begin(), unified.end(), '\\', '/');
+        path = unified;
+    }
+    path.remove_prefix(1);
+    for (;;) {
+        const std::size_t slash = path.find('/');
+        const std::string_view segment = path.substr(0, slash);
+        const bool last = slash == std::string_view::npos;
+        if (is_double_dot(segment)) {
+            if (!kept.empty()) kept.pop_back();
+            if (last) kept.emplace_back();
+        } else if (is_single_dot(segment)) {
+            if (last) kept.emplace_back();
+        } else {
+            kept.push_back(segment);
+        }
+        if (last) break;
+        path.remove_prefix(slash + 1);
+    }
+    std::string out;
+    for (const std::string_view segment : kept) {
+        out.push_back('/');
+        out.append(segment);
+    }
+    return out.empty() ? std::string("/") : out;
+}
 
 Result<ParsedUrl> parse_url(std::string_view text) {
     auto parsed = parse_once(text);
