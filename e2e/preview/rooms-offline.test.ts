@@ -1,6 +1,7 @@
 // Rooms without a connection, in the browser preview against the reference centre: a minute cut
 // off in the middle of Reading, and a section whose deadline passes while the centre cannot be
-// reached, on a centre whose clock runs ahead of this computer's.
+// reached, on a centre whose clock runs ahead of this computer's: the hand-in goes on by itself
+// and the answer typed before the deadline counts as a late arrival.
 import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import type { RoomRecord, SectionWork } from '../../ui/library/types';
@@ -101,11 +102,11 @@ describe('a room section without a connection', () => {
         }
       });
 
-      // Online, ten answers in five seconds travel folded.
+      // Online, ten answers in five seconds travel folded, though none waits more than 2 s.
       const online = await burst(page, 'first');
       await confirmed(page, id, online);
       const foldedUploads = puts.length;
-      expect(foldedUploads).toBeLessThanOrEqual(2);
+      expect(foldedUploads).toBeLessThanOrEqual(4);
       expect(await indicator(page)).toBe('state-saved');
 
       // The centre is cut off for 60 s while ten more answers are typed.
@@ -159,26 +160,39 @@ describe('a room section without a connection', () => {
       expect(timeUp).toBeGreaterThan(50_000);
       expect(timeUp).toBeLessThan(100_000);
 
-      // The hand-in cannot reach the centre: the exam ends and the sitting screen shows.
-      await page.waitForSelector('.sitting-next', { timeout: 60_000 });
-      await centre.admin('DELETE', '/admin/faults');
-      // The centre closed the section at its deadline; continuing finds it handed in.
+      // The hand-in cannot reach the centre: the exam ends and the sitting screen says the
+      // hand-in is still being tried, the section shown as handed in here.
+      await page.waitForSelector('.hand-in-pending', { timeout: 60_000 });
+      expect(
+        await page.locator('.sitting-step[data-section="reading"]').getAttribute('data-state'),
+      ).toBe('handed_in_here');
+      // The outage ends by itself (an offline centre cuts its admin requests too); once the
+      // centre answers, the hand-in lands with no second click and Writing comes next.
       const next = page.locator('.sitting-next-title');
-      if ((await next.innerText()).includes('Reading')) {
-        await button(page, 'Continue Reading').click();
-      }
-      await expect.poll(() => next.innerText(), { timeout: 30_000 }).toContain('Writing');
+      await expect
+        .poll(() => next.innerText().catch(() => ''), { timeout: 120_000 })
+        .toContain('Writing');
       expect(await page.locator('.sitting-step-line').first().innerText()).toContain('Handed in');
 
+      // The answer typed before the deadline without a connection counts: it arrived late,
+      // within the grace period, and the centre took it as such.
       const stored = await centre.storedAttempt(id);
-      const reading = stored.sections.find((s) => s.section === 'reading')!;
+      const reading = stored.sections.find(
+        (s) => s.section === 'reading',
+      )! as (typeof stored.sections)[number] & {
+        late?: Record<string, { answer: string }>;
+      };
       expect(reading.state).toBe('submitted');
-      expect(reading.answers).toEqual(online.answers);
-      expect(reading.seq).toBe(online.seq);
-      // The answer typed without a connection stays in the library.
-      const local = await workOf(page, id);
-      expect(local?.answers['4']).toBe('valley');
-      expect(local!.seq!).toBeGreaterThan(reading.seq!);
+      expect(reading.answers).toEqual({ ...online.answers, '4': 'valley' });
+      expect(reading.late?.['4']?.answer).toBe('valley');
+      // The library is written within a second of the confirmation.
+      await expect
+        .poll(async () => {
+          const local = await workOf(page, id);
+          return local?.answers['4'] === 'valley' && local.savedSeq === local.seq;
+        })
+        .toBe(true);
+      expect(await page.locator('.refused-notice').count()).toBe(0);
       await page.close();
     },
   );
