@@ -11,6 +11,8 @@ import { preferencesStore } from '../i18n/apply';
 import { feedbackLanguageOf } from '../i18n/preferences';
 import { library } from '../library/store';
 import { navigate, routeStore } from '../state/route';
+import { showToast } from '../state/toasts';
+import { messagesStore } from '../i18n/messages';
 import { realScheduler } from '../state/scheduler';
 import { createRoomMedia } from './media';
 import { createRoomSync } from './sync';
@@ -75,6 +77,12 @@ export const roomSync = createRoomSync({
       return { ...r, media };
     });
     void bridge.dropRoomMedia(id, section);
+  },
+  tellRefused: (code) => {
+    const m = messagesStore.get()?.m;
+    if (!m) return;
+    const why = m.room.refusedWhy[code as keyof typeof m.room.refusedWhy] ?? '';
+    showToast(`${m.room.refusedTitle}. ${why}`, { tone: 'error', ms: 10_000 });
   },
   navigate,
   currentRoute: () => routeStore.get(),

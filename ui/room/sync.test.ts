@@ -72,6 +72,7 @@ function setUp(
   const routes: Route[] = [];
   const statuses: SyncStatus[] = [];
   const dropped: string[] = [];
+  const told: string[] = [];
   const keptFiles = new Map<string, ArrayBuffer>();
   let closed = 0;
   const media = createRoomMedia({
@@ -102,6 +103,7 @@ function setUp(
       setStatus: (status: SyncStatus) => statuses.push(status),
     },
     dropMedia: (_id: string, section: string) => dropped.push(section),
+    tellRefused: (code: string) => told.push(code),
     navigate: (route: Route) => routes.push(route),
     currentRoute: (): Route => routes.at(-1) ?? { screen: 'home' },
   };
@@ -116,6 +118,7 @@ function setUp(
     statuses,
     closedCount: () => closed,
     dropped,
+    told,
     keptFiles,
     /** The same computer started again: a new sync over the same library. */
     restart: () => createRoomSync(services),
@@ -340,6 +343,8 @@ describe('answers the centre did not take', () => {
       answers: { '8': 'too late' },
       code: 'section_closed',
     });
+    // Told at once, in the open section, not only later on the sitting screen.
+    expect(t.told).toEqual(['section_closed']);
   });
 
   test('newer answers held by the centre are taken; the ones typed here are kept as refused', async () => {
@@ -464,6 +469,7 @@ function createRoomSyncWithRoom(t: ReturnType<typeof setUp>, attempt: RoomAttemp
       setStatus: () => undefined,
     },
     dropMedia: () => undefined,
+    tellRefused: () => undefined,
     navigate: () => undefined,
     currentRoute: () => ({ screen: 'home' }),
   });

@@ -84,6 +84,8 @@ export interface RoomSyncServices {
   };
   /** Removes a section's files kept in the data folder once it is handed in. */
   dropMedia(id: string, section: SectionKey): void;
+  /** Tells the candidate at once that answers of the open section did not reach the centre. */
+  tellRefused(code: string): void;
   navigate(route: Route): void;
   currentRoute(): Route;
 }
@@ -172,6 +174,7 @@ export function createRoomSync(services: RoomSyncServices) {
     questions: readonly string[],
   ): void {
     if (questions.length === 0) return;
+    if (open?.id === id && open.section === section) services.tellRefused(code);
     library.updateRoom(id, (r) => {
       const earlier = r.refused?.[section];
       const all = [...new Set([...(earlier?.questions ?? []), ...questions])].sort(
