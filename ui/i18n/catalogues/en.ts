@@ -179,12 +179,14 @@ export const en = {
   },
   room: {
     refusedTitle: 'Some answers did not reach your centre',
-    refusedBody: '{section}: questions {questions}. They are kept on this computer — tell your teacher.',
+    refusedBody:
+      '{section}: questions {questions}. They are kept on this computer — tell your teacher.',
     refusedWhy: {
       section_closed: 'Your centre had already closed the section.',
       late: 'They arrived after the section closed, too late to count.',
       other_device: 'This attempt is held by another computer.',
-      superseded: 'Your centre had newer answers from another computer; this computer now shows those.',
+      superseded:
+        'Your centre had newer answers from another computer; this computer now shows those.',
     },
     eyebrow: 'Mock Room',
     title: 'Enter your room code',
@@ -649,8 +651,10 @@ export const en = {
     closeAnyway: 'Close without saving',
   },
   errors: {
-    other_device: 'This test is being sat on another computer. Ask your teacher to move it to this one.',
-    listening_needs_centre: 'Listening needs your centre: its recordings are not kept on this computer. Connect and try again.',
+    other_device:
+      'This test is being sat on another computer. Ask your teacher to move it to this one.',
+    listening_needs_centre:
+      'Listening needs your centre: its recordings are not kept on this computer. Connect and try again.',
     rate_limited: 'Too many attempts. Wait a minute and try again.',
     room_not_found: 'No room has this code. Check the digits with your teacher.',
     room_not_open: 'This room is not open now.',

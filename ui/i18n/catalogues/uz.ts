@@ -161,12 +161,14 @@ export const uz: Catalogue = {
   },
   room: {
     refusedTitle: 'Ayrim javoblar markazga yetib bormadi',
-    refusedBody: '{section}: {questions}-savollar. Ular shu kompyuterda saqlangan — oʻqituvchingizga ayting.',
+    refusedBody:
+      '{section}: {questions}-savollar. Ular shu kompyuterda saqlangan — oʻqituvchingizga ayting.',
     refusedWhy: {
       section_closed: 'Markaz bu boʻlimni allaqachon yopgan edi.',
       late: 'Ular boʻlim yopilgandan keyin keldi va hisobga olinmadi.',
       other_device: 'Bu urinish boshqa kompyuterga biriktirilgan.',
-      superseded: 'Markazda boshqa kompyuterdan kelgan yangiroq javoblar bor edi; endi shu yerda ular koʻrsatilmoqda.',
+      superseded:
+        'Markazda boshqa kompyuterdan kelgan yangiroq javoblar bor edi; endi shu yerda ular koʻrsatilmoqda.',
     },
     eyebrow: 'Mock Room',
     title: 'Xona kodini kiriting',
@@ -632,8 +634,10 @@ export const uz: Catalogue = {
     closeAnyway: 'Saqlamasdan yopish',
   },
   errors: {
-    other_device: 'Bu test boshqa kompyuterda topshirilmoqda. Oʻqituvchingizdan uni shu kompyuterga koʻchirishni soʻrang.',
-    listening_needs_centre: 'Tinglash uchun markaz kerak: yozuvlar shu kompyuterda saqlanmagan. Ulanib, qayta urinib koʻring.',
+    other_device:
+      'Bu test boshqa kompyuterda topshirilmoqda. Oʻqituvchingizdan uni shu kompyuterga koʻchirishni soʻrang.',
+    listening_needs_centre:
+      'Tinglash uchun markaz kerak: yozuvlar shu kompyuterda saqlanmagan. Ulanib, qayta urinib koʻring.',
     rate_limited: 'Urinishlar juda koʻp. Bir daqiqa kutib, qayta urinib koʻring.',
     room_not_found: 'Bunday kodli xona yoʻq. Raqamlarni oʻqituvchingiz bilan tekshiring.',
     room_not_open: 'Bu xona hozir ochiq emas.',
