@@ -163,9 +163,18 @@ function RoomSitting({ id }: { id: string }) {
       rules={m.sitting.rules}
       handInAllAlways
       handInNotice={
-        pending ? <HandInNotice section={pending.section} handIn={pending.handIn} /> : undefined
+        pending && !pending.handIn.final ? (
+          <HandInNotice section={pending.section} handIn={pending.handIn} />
+        ) : undefined
       }
-      notices={<RefusedNotices record={record} />}
+      notices={
+        <>
+          {pending?.handIn.final ? (
+            <HandInNotice section={pending.section} handIn={pending.handIn} />
+          ) : null}
+          <RefusedNotices record={record} />
+        </>
+      }
       start={async (section) => {
         const result = await startRoomSection(id, section);
         return result.ok ? null : result.error;

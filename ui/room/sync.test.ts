@@ -242,6 +242,17 @@ describe('handing a section in', () => {
       });
       await t.clock.run(120_000, 1000);
       expect(t.call.submitSection.calls).toHaveLength(1);
+      // Handing in again later starts afresh and is tried until it lands.
+      t.call.submitSection.answer(
+        fails('network'),
+        succeeds({ attempt: attemptWith(reading('submitted')) }) as never,
+      );
+      await t.sync.startRoomSection(t.id, 'reading');
+      const again = t.opened.at(-1)!.controller.submit('student');
+      await t.clock.run(10_000, 100);
+      await again;
+      expect(t.call.submitSection.calls).toHaveLength(3);
+      expect(t.library.findRoom(t.id)!.handIns).toEqual({});
     },
   );
 

@@ -566,8 +566,9 @@ export function createRoomSync(services: RoomSyncServices) {
     reason: SubmitReason,
   ): Promise<void> {
     const now = scheduler.now();
+    // A hand-in already on its way goes on; one the centre refused before starts afresh.
     library.updateRoom(id, (r) =>
-      r.handIns?.[section]
+      r.handIns?.[section] && !r.handIns[section]!.final
         ? r
         : { ...r, handIns: { ...r.handIns, [section]: { at: now, reason, tries: 0 } } },
     );
