@@ -87,6 +87,43 @@ describe('the real window', () => {
     });
   });
 
+  // The web engine cannot hand the host a body the page gave as a Blob (it faults making the
+  // body's stream): such a request is refused and the program goes on.
+  test.each([
+    ['a Blob', `new Blob(['{}'])`],
+    ['a typed Blob', `new Blob(['{}'], { type: 'application/json' })`],
+    ['a slice of a Blob', `new Blob(['xx{}']).slice(2)`],
+    ['a File', `new File(['{}'], 'args.json')`],
+    [
+      'a FormData holding a Blob',
+      `(() => { const f = new FormData(); f.append('a', new Blob(['1'])); return f; })()`,
+    ],
+  ])('refuses a command body that is %s, and goes on answering', async (_, body) => {
+    const answer = await app.runAsync<{ status: number; body: unknown }>(
+      `fetch('/ipc/boot', { method: 'POST', body: ${body} })
+        .then(async (r) => done({ status: r.status, body: JSON.parse((await r.text()) || 'null') }))
+        .catch((e) => done({ status: -1, body: String(e) }));`,
+    );
+    expect(answer).toEqual({ status: 400, body: 'unreadable_body' });
+    const request = await app.runAsync<{ status: number; body: unknown }>(
+      `fetch(new Request('/ipc/boot', { method: 'POST', body: ${body} }))
+        .then(async (r) => done({ status: r.status, body: JSON.parse((await r.text()) || 'null') }))
+        .catch((e) => done({ status: -1, body: String(e) }));`,
+    );
+    expect(request).toEqual({ status: 400, body: 'unreadable_body' });
+    expect((await app.command('boot')).status).toBe(200);
+  });
+
+  test('still reads a command body given as bytes', async () => {
+    const answer = await app.runAsync<{ status: number; body: { data_dir?: string } }>(
+      `fetch('/ipc/boot', { method: 'POST', body: new TextEncoder().encode('{}') })
+        .then(async (r) => done({ status: r.status, body: JSON.parse(await r.text()) }))
+        .catch((e) => done({ status: -1, body: String(e) }));`,
+    );
+    expect(answer.status).toBe(200);
+    expect(answer.body.data_dir).toBe(app.dataDir);
+  });
+
   test('refuses to navigate away from its own origin', async () => {
     await app.run(`location.href = 'https://example.com/'; return null;`);
     await sleep(500);

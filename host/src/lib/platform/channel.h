@@ -1,6 +1,7 @@
 #pragma once
 // The command channel's messages: what the page asks of the application's origin and what it is
 // answered. Plain values that the web view and the host exchange; any thread.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -9,6 +10,10 @@
 namespace kestrelon::platform {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;  // names in lower case
+
+// The largest request body the web view's requests may carry: above the largest command body
+// (a recording of 64 MiB, a library of 40 MiB written as a JSON string).
+inline constexpr std::size_t request_body_limit = 134'217'728;  // 128 MiB
 
 struct HttpRequest {
     std::string method;

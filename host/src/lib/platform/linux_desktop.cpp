@@ -7,6 +7,7 @@
 
 #include "app_info.h"
 #include "platform/desktop.h"
+#include "platform/fault_guard.h"
 #include "platform/glib_ptr.h"
 #include "text.h"
 
@@ -18,16 +19,53 @@ struct ApplicationInfoDeleter {
     void operator()(WebKitApplicationInfo* info) const { webkit_application_info_unref(info); }
 };
 
-std::string read_stream(GInputStream* stream) {
+// A request's body as the web view hands it over.
+struct BodyRead {
+    enum class Outcome { read, unreadable, too_large };
+    WebKitURISchemeRequest* request = nullptr;
     std::string body;
-    if (!stream) return body;
+    Outcome outcome = Outcome::read;
+};
+
+// Reads the whole body, up to request_body_limit. A failing read is a failure, never the end
+// of a shorter body.
+void read_body(void* data) {
+    auto* read = static_cast<BodyRead*>(data);
+    const GObjectPtr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(read->request));
+    if (!stream) return;
     char buffer[64 * 1024];
     for (;;) {
-        const gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
-        if (n <= 0) break;
-        body.append(buffer, static_cast<std::size_t>(n));
+        const gssize n = g_input_stream_read(stream.get(), buffer, sizeof buffer, nullptr, nullptr);
+        if (n == 0) return;
+        if (n < 0) {
+            read->outcome = BodyRead::Outcome::unreadable;
+            return;
+        }
+        if (read->body.size() + static_cast<std::size_t>(n) > request_body_limit) {
+            read->outcome = BodyRead::Outcome::too_large;
+            return;
+        }
+        read->body.append(buffer, static_cast<std::size_t>(n));
     }
-    return body;
+}
+
+// The body, or the failure the request is answered with. WebKitGTK 2.50 faults while it makes
+// the body stream of a request whose body is a Blob (see fault_guard.h): such a request, and
+// any body that cannot be read, is refused with 400 "unreadable_body"; a body beyond the limit
+// with 413 "body_too_large". The page's own channel never sends a Blob.
+Result<std::string> request_body(WebKitURISchemeRequest* request) {
+    BodyRead read;
+    read.request = request;
+    if (!run_guarding_faults(&read_body, &read)) return fail("unreadable_body");
+    switch (read.outcome) {
+        case BodyRead::Outcome::read:
+            return std::move(read.body);
+        case BodyRead::Outcome::too_large:
+            return fail("body_too_large");
+        case BodyRead::Outcome::unreadable:
+            break;
+    }
+    return fail("unreadable_body");
 }
 
 gboolean run_posted(gpointer data) {
@@ -251,7 +289,6 @@ private:
                 },
                 &req.headers);
         }
-        req.body = read_stream(webkit_uri_scheme_request_get_http_body(request));
         req.from_app_page = webkit_uri_scheme_request_get_web_view(request) == self->m_view &&
                             self->is_app_origin(webkit_uri_scheme_request_get_uri(request));
 
@@ -265,6 +302,12 @@ private:
             if (std::this_thread::get_id() == self->m_main_thread) finish();
             else self->post(std::move(finish));
         };
+        auto body = request_body(request);
+        if (!body) {
+            const int status = body.error() == "body_too_large" ? 413 : 400;
+            return respond(HttpResponse{status, "application/json", {}, "\"" + body.error() + "\""});
+        }
+        req.body = std::move(body).value();
         if (self->m_on_request) self->m_on_request(std::move(req), std::move(respond));
         else respond(HttpResponse{503, "text/plain", {}, "not ready"});
     }
