@@ -121,7 +121,6 @@ export async function startFaultProxy(centrePort: number | string): Promise<Faul
   const log: LoggedRequest[] = [];
   const sockets = new Set<Socket>();
   const hanging = new Set<{ socket: Socket; entry: LoggedRequest }>();
-  const agent = new http.Agent({ keepAlive: true, maxSockets: 16 });
   let port = 0;
   // The centre's own address as its answers write it, and the proxy's in its place.
   const theirs = () => [`//centre.localhost:${target}/`, `//127.0.0.1:${target}/`];
@@ -150,7 +149,9 @@ export async function startFaultProxy(centrePort: number | string): Promise<Faul
         path: req.url,
         // The Host the program sent (the proxy's name and port) goes on unchanged.
         headers: { ...endToEnd(req.headers), 'content-length': body.length },
-        agent,
+        // A fresh connection each time: a kept one the centre has just closed would fail the
+        // call, a fault nobody asked for.
+        agent: false,
       },
       (answer) => {
         const type = String(answer.headers['content-type'] ?? '');
@@ -296,7 +297,6 @@ export async function startFaultProxy(centrePort: number | string): Promise<Faul
       rules = [];
       cutHanging();
       for (const socket of sockets) socket.destroy();
-      agent.destroy();
       await new Promise<void>((done) => server.close(() => done()));
     },
   };

@@ -19,7 +19,7 @@ import {
 } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
 import type { RoomRecord, SectionWork } from '../../ui/library/types';
 import { startCentre, type RunningCentre, type StoredSection } from '../centre';
 import { startFaultProxy, type FaultProxy, type LoggedRequest } from '../faultProxy';
@@ -154,6 +154,24 @@ async function openSection(on: AppSession, section: Section, verb: 'Start' | 'Co
   );
 }
 
+/**
+ * From the sitting screen, opens the running section as a second computer would: true when the
+ * exam opened, false when the sitting screen said another computer holds the attempt.
+ */
+async function openOrRefused(on: AppSession): Promise<boolean> {
+  await on.waitFor<boolean>(
+    `const b = document.querySelector('.sitting-start'); return !!b && !b.disabled;`,
+    20_000,
+  );
+  await clickWhenFree(on, '.sitting-start');
+  const where = await on.waitFor<string>(
+    `if (document.querySelector(${JSON.stringify(fieldOf('reading', '1'))})) return 'exam';
+     return /another computer/.test(document.body.innerText) ? 'refused' : null;`,
+    30_000,
+  );
+  return where === 'exam';
+}
+
 /** Home → the unfinished room's "Continue" → its sitting screen (works without the centre). */
 async function toSittingFromHome(on: AppSession, code: string): Promise<void> {
   await clickText(on, '.sidebar .nav-item', 'Home');
@@ -191,6 +209,36 @@ function rowState(on: AppSession, section: Section): Promise<string | null> {
     `const row = [...document.querySelectorAll('.sitting-steps [data-state]')]
        .find((r) => r.querySelector('.sitting-step-name')?.innerText.trim() === ${JSON.stringify(NAME[section])});
      return row ? row.dataset.state : null;`,
+  );
+}
+
+/** Closes the notices that pop up over the window (they may cover the navigator's buttons). */
+async function dismissToasts(on: AppSession): Promise<void> {
+  for (let i = 0; i < 5; i++) {
+    if (!(await on.run<boolean>(`return !!document.querySelector('.toast button');`))) return;
+    await clickWhenFree(on, '.toast button');
+    await sleep(300);
+  }
+}
+
+/** What the window shows, for a failure's message. */
+function screenState(on: AppSession): Promise<unknown> {
+  return on.run(
+    `return {
+       exam: !!document.querySelector('.exam'),
+       sitting: !!document.querySelector('.sitting-steps'),
+       indicator: document.querySelector('.save-indicator')?.className ?? null,
+       notices: [...document.querySelectorAll('.room-notice')].map((n) => n.className + ' ' + (n.dataset.questions ?? '')),
+       toasts: [...document.querySelectorAll('.toast')].map((t) => t.innerText),
+       handInButton: (() => {
+         const b = document.querySelector('.exam-nav-hand-in');
+         if (!b) return null;
+         const r = b.getBoundingClientRect();
+         const top = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);
+         return top && top.closest('.exam-nav-hand-in') ? 'free' : 'covered by ' + (top ? top.className || top.tagName : 'nothing');
+       })(),
+       text: (document.querySelector('main') ?? document.body).innerText.slice(0, 400),
+     };`,
   );
 }
 
@@ -247,9 +295,33 @@ function prose(n: number): string {
   return words.repeat(Math.ceil(n / words.length)).slice(0, n);
 }
 
+/** The proxy's log from `from` on, one line a request, for the report of a failed scenario. */
+function logLines(from: number): string {
+  const short = (v: unknown) => {
+    const text = JSON.stringify(v) ?? '';
+    return text.length > 240 ? `${text.slice(0, 237)}...` : text;
+  };
+  return proxy.log
+    .slice(from)
+    .map((e) => {
+      const path = e.path.replace(/^\/public\/apps\/ielts\//, '').replace(/\?.*$/, '');
+      const sent =
+        e.method === 'GET' || e.path.startsWith('/media/') ? '' : ` sent ${short(e.body)}`;
+      const got = e.path.startsWith('/media/') ? '' : ` got ${short(e.answer)}`;
+      return `  ${new Date(e.at).toISOString().slice(11, 23)} ${e.method} ${path} -> ${e.outcome}${sent}${got}`;
+    })
+    .join('\n');
+}
+
 // ————— scenarios —————
 
 describe('rooms at the edges, through a fault proxy, in the real window', () => {
+  // A failed scenario prints what the program sent and was answered meanwhile.
+  beforeEach((context) => {
+    const from = proxy.log.length;
+    context.onTestFailed(() => console.info(`requests through the proxy:\n${logLines(from)}`));
+  });
+
   test('an upload that hangs: "offline" within 10 s of no answer, until an upload lands', async () => {
     const on = await ensureFree();
     const code = 'KL-7406';
@@ -516,6 +588,8 @@ describe('rooms at the edges, through a fault proxy, in the real window', () => 
       await createRoom(centre, {
         code: first,
         sections: [{ section: 'reading', minutes: 1, review_minutes: 0 }],
+        // Results released at the cut-off would close the door to late answers at once.
+        release: 'manual',
       });
       await openRoom(on, first);
       await waitForSitting(on);
@@ -565,7 +639,11 @@ describe('rooms at the edges, through a fault proxy, in the real window', () => 
       // (b) The centre moves the deadline earlier while the program is cut off.
       on = await ensureFree();
       const second = 'KL-7412';
-      await createRoom(centre, { code: second, sections: ['reading'] });
+      await createRoom(centre, {
+        code: second,
+        sections: ['reading', 'writing'],
+        release: 'manual',
+      });
       await openRoom(on, second);
       await waitForSitting(on);
       const idB = await attemptIdIn(centre, second);
@@ -581,11 +659,31 @@ describe('rooms at the edges, through a fault proxy, in the real window', () => 
       await typeAnswers(on, 'reading', late);
       await sleep(1000);
       proxy.pass();
-      const notice = await on.waitFor<string>(
-        `const n = document.querySelector('.refused-notice[data-section="reading"]');
-         return n && !document.querySelector('.exam') ? n.dataset.questions : null;`,
+      await until(
+        () => roomOnDisk(folders().dataDir, idB)?.refused?.reading,
+        (r) => r !== undefined,
         60_000,
+        'the library never recorded the refused answers',
       );
+      // The section is closed at the centre; the candidate, told so, hands in what is left.
+      console.info(`after the late answers were judged: ${JSON.stringify(await screenState(on))}`);
+      if (await on.run<boolean>(`return !!document.querySelector('.exam');`)) {
+        await dismissToasts(on);
+        await clickWhenFree(on, '.exam-nav-hand-in');
+        await clickWhenFree(on, '.hand-in-confirm');
+        await waitForSitting(on, 30_000);
+      }
+      const notice = await on
+        .waitFor<string>(
+          `const n = document.querySelector('.refused-notice[data-section="reading"]');
+           return n && !document.querySelector('.exam') ? n.dataset.questions : null;`,
+          30_000,
+        )
+        .catch(async () => {
+          throw new Error(
+            `no refused notice on the sitting screen: ${JSON.stringify(await screenState(on))}`,
+          );
+        });
       const storedB = await storedSection(idB, 'reading');
       const recordB = roomOnDisk(folders().dataDir, idB);
       const typedB = { ...early, ...late };
@@ -609,9 +707,20 @@ describe('rooms at the edges, through a fault proxy, in the real window', () => 
       // Nothing typed is lost: the library keeps the refused answers too.
       for (const r of rowsB) expect(r.library).toBe(r.typed);
 
-      // The attempt's results say the same.
-      await clickWhenFree(on, '.sitting-back');
-      await openRoom(on, second);
+      // The attempt's results, once the whole test is handed in and released, say the same.
+      await clickText(on, '.sitting-actions button', 'Hand in the whole test');
+      await clickText(on, "[role='dialog'] button.primary", 'Hand in the whole test');
+      await until(
+        async () => (await centre.storedAttempt(idB)).status,
+        (status) => status !== 'in_progress',
+        30_000,
+        'the whole test was not handed in',
+      );
+      await centre.admin('POST', `/admin/rooms/${second}/release`);
+      if (!(await on.run<boolean>(`return !!document.querySelector('.results-tab-button');`))) {
+        await clickWhenFree(on, '.sitting-back').catch(() => undefined);
+        await openRoom(on, second);
+      }
       await on.waitFor<boolean>(
         `return document.querySelectorAll('.results-tab-button').length > 0;`,
         30_000,
@@ -736,33 +845,49 @@ describe('rooms at the edges, through a fault proxy, in the real window', () => 
       expect(deviceB === deviceA, 'the other computer has its own device id').toBe(false);
       await connectWithLink(other, link);
       await sidebarCentre(other);
-      await openRoom(other, code);
-      const refusedText = await other.waitFor<string>(
-        `const t = document.body.innerText;
-         return document.querySelector('.state-elsewhere') || /another computer/.test(t) ? t : null;`,
-        20_000,
-      );
-      expect(refusedText).toMatch(/another computer/);
-      expect(
-        await other.run<boolean>(`return !!document.querySelector('.save-indicator.state-saved');`),
-      ).toBe(false);
-      expect((await centre.storedAttempt(id)).device_id).toBe(deviceA);
-
-      // The teacher moves the attempt: the other computer sits it, the first is refused.
-      await centre.moveAttempt(id);
-      await clickText(other, '.sidebar .nav-item', 'Home').catch(() => undefined);
+      // The second computer finds the attempt joined and opens the running section; what it
+      // sends is refused, and it never says "Saved".
+      const dataBFolders = { dataDir: dataB, storageDir: join(root, 'b-storage'), binary: wrapper };
       await openRoom(other, code);
       await waitForSitting(other);
-      await openSection(other, 'reading', 'Continue').catch(() =>
-        openSection(other!, 'reading', 'Start'),
-      );
+      const opened = await openOrRefused(other);
+      let typedOnB: Record<string, string> = {};
+      if (opened) {
+        await watchIndicator(other);
+        typedOnB = { '4': 'delta' };
+        await typeAnswers(other, 'reading', typedOnB);
+        await other.waitFor<boolean>(
+          `return !!document.querySelector('.save-indicator.state-elsewhere');`,
+          20_000,
+        );
+        const shown = (await indicatorChanges(other)).map((c) => c.state);
+        console.info(`the second computer's header before the move: ${shown.join(' -> ')}`);
+        expect.soft(shown.includes('saved'), 'the refused computer said "Saved"').toBe(false);
+      }
+      let stored = await storedSection(id, 'reading');
+      expect((await centre.storedAttempt(id)).device_id).toBe(deviceA);
+      expect(stored?.answers).toEqual({ '1': 'alpha' });
+
+      // The teacher moves the attempt. The second computer, closed and opened again, sits it.
+      await centre.moveAttempt(id);
+      if (opened) {
+        await sleep(3000);
+        console.info(
+          `the second computer 3 s after the move: ${JSON.stringify(await screenState(other))}`,
+        );
+      }
+      await closeNormally(other);
+      other = await startKept(dataBFolders);
+      await toSittingFromHome(other, code);
+      await openSection(other, 'reading', 'Continue');
       expect(
         await other.waitFor<string>(
           `return document.querySelector(${JSON.stringify(fieldOf('reading', '1'))}).value || null;`,
         ),
       ).toBe('alpha');
       await typeAnswers(other, 'reading', { '2': 'beta' });
-      const workB = await confirmedOnDisk(dataB, id, 'reading', { '1': 'alpha', '2': 'beta' });
+      const onB = { '1': 'alpha', '2': 'beta', ...typedOnB };
+      const workB = await confirmedOnDisk(dataB, id, 'reading', onB);
       expect((await centre.storedAttempt(id)).device_id).toBe(deviceB);
 
       const marked = Date.now();
@@ -782,21 +907,27 @@ describe('rooms at the edges, through a fault proxy, in the real window', () => 
         5000,
         'the first computer did not keep its answer',
       );
-      const stored = await storedSection(id, 'reading');
+      stored = await storedSection(id, 'reading');
       answerRows(
         'two computers: the first computer',
         { '1': 'alpha', '3': 'gamma' },
         stored,
         workA,
       );
-      answerRows('two computers: the second computer', { '2': 'beta' }, stored, workB);
-      expect(stored?.answers).toEqual({ '1': 'alpha', '2': 'beta' });
+      answerRows('two computers: the second computer', onB, stored, workB);
+      // The centre keeps the computer that holds the attempt; the other keeps its own answers.
+      expect(stored?.answers).toEqual(onB);
       expect(workA?.answers).toMatchObject({ '1': 'alpha', '3': 'gamma' });
-      expect(workB.answers).toEqual({ '1': 'alpha', '2': 'beta' });
-      const recordA: RoomRecord | undefined = roomOnDisk(folders().dataDir, id);
-      console.info(
-        `the first computer's record of refusals: ${JSON.stringify(recordA?.refused ?? null)}`,
+      expect(workB.answers).toEqual(onB);
+      // The first computer keeps a record of what the centre would not take from it.
+      const recordA: RoomRecord | undefined = await until(
+        () => roomOnDisk(folders().dataDir, id),
+        (r) => r?.refused?.reading?.questions.includes('3') === true,
+        10_000,
+        'the first computer kept no record of its refused answer',
       );
+      console.info(`the first computer's record of refusals: ${JSON.stringify(recordA?.refused)}`);
+      expect(recordA?.refused?.reading?.code).toBe('other_device');
       await other.close();
       other = undefined;
     },

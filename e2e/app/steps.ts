@@ -136,13 +136,17 @@ export async function typeSteadily(
 }
 
 /**
- * Closes the program as a person does: the window's close button, and "Close the app" when the
- * program asks first (a room section is running); waits until the program has ended, then ends
- * the driver.
+ * Closes the program as a person does: the window's close button (or the window manager's close),
+ * and "Close the app" when the program asks first (a room section is running); waits until the
+ * program has ended, then ends the driver.
  */
 export async function closeNormally(app: AppSession): Promise<void> {
   const pid = app.programPid();
-  await clickWhenFree(app, '.window-buttons .window-close');
+  // A proctored exam hides the window's own buttons; the request is then the one the window
+  // manager's close sends.
+  if (await app.run<boolean>(`return !!document.querySelector('.window-buttons .window-close');`))
+    await clickWhenFree(app, '.window-buttons .window-close');
+  else await app.command('window_close');
   for (let i = 0; i < 50; i++) {
     let asked: boolean;
     try {
