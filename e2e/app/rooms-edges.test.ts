@@ -148,10 +148,16 @@ async function openSection(on: AppSession, section: Section, verb: 'Start' | 'Co
     20_000,
   );
   await clickText(on, '.sitting-start', `${verb} ${NAME[section]}`);
-  await on.waitFor<boolean>(
-    `return !!document.querySelector(${JSON.stringify(fieldOf(section, '1'))});`,
-    60_000,
-  );
+  // The exam's first field, or the sitting screen's reason for not opening it.
+  const outcome = await on
+    .waitFor<string>(
+      `if (document.querySelector(${JSON.stringify(fieldOf(section, '1'))})) return 'open';
+       return document.querySelector('.sitting-failed') ? 'failed' : null;`,
+      60_000,
+    )
+    .catch(() => 'timed out');
+  if (outcome !== 'open')
+    throw new Error(`${NAME[section]} did not open: ${JSON.stringify(await screenState(on))}`);
 }
 
 /**
@@ -228,6 +234,7 @@ function screenState(on: AppSession): Promise<unknown> {
        exam: !!document.querySelector('.exam'),
        sitting: !!document.querySelector('.sitting-steps'),
        indicator: document.querySelector('.save-indicator')?.className ?? null,
+       failed: document.querySelector('.sitting-failed')?.innerText ?? null,
        notices: [...document.querySelectorAll('.room-notice')].map((n) => n.className + ' ' + (n.dataset.questions ?? '')),
        toasts: [...document.querySelectorAll('.toast')].map((t) => t.innerText),
        handInButton: (() => {
@@ -318,6 +325,8 @@ function logLines(from: number): string {
 describe('rooms at the edges, through a fault proxy, in the real window', () => {
   // A failed scenario prints what the program sent and was answered meanwhile.
   beforeEach((context) => {
+    // Whatever a failed scenario left in place, the next one starts with the centre reachable.
+    proxy.pass();
     const from = proxy.log.length;
     context.onTestFailed(() => console.info(`requests through the proxy:\n${logLines(from)}`));
   });
