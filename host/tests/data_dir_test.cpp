@@ -45,6 +45,30 @@ INSTANTIATE_TEST_SUITE_P(Table, DataDirResolution,
                                            DirCase{"invalid_utf8_is_ignored", std::string("\xff\xfe-bad"), false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The folder holds the candidate's work and the centre's access code; on a computer with other
+// accounts only its owner may enter it.
+TEST(DataDir, IsMadeForItsOwnerOnlyAndAnOpenFolderIsClosedAtStart) {
+    ScratchDir scratch;
+    const testing_support::UmaskScope umask(022);
+    FakeSystem system;
+    system.data_home = scratch / "home-data";
+    auto made = resolve_data_dir(system);
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_EQ(testing_support::mode_of(made.value()), 0700u);
+    EXPECT_EQ(testing_support::mode_of(scratch / "home-data"), 0700u) << "a data home made on the way";
+
+    // A folder an earlier version made, readable by everyone, with a library in it.
+    const fs::path earlier = scratch / "earlier";
+    write_text(earlier / "ielts-library.json", "{}");
+    fs::permissions(earlier, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    system.vars["KESTRELON_IELTS_DIR"] = earlier.string();
+    auto found = resolve_data_dir(system);
+    ASSERT_TRUE(found) << found.error();
+    EXPECT_EQ(testing_support::mode_of(earlier), 0700u);
+    EXPECT_EQ(testing_support::read_text(earlier / "ielts-library.json"), "{}");
+}
+
 TEST(DataDir, FailsWithTheReasonWhenTheFolderCannotBeCreated) {
     ScratchDir scratch;
     write_text(scratch / "a-file", "x");

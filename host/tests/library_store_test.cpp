@@ -15,6 +15,7 @@ namespace kestrelon {
 namespace {
 
 using testing_support::FakeSystem;
+using testing_support::mode_of;
 using testing_support::read_text;
 using testing_support::ScratchDir;
 using testing_support::write_text;
@@ -161,6 +162,22 @@ TEST_F(LibraryStoreTest, AnUnreadableLibraryIsKeptBeforeItIsReplaced) {
     EXPECT_EQ(
         std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("unreadable-"); }),
         1);
+}
+
+// Everything the store writes is its owner's alone, whatever the umask: the library, the backups
+// folder, each backup and the copy of an unreadable library.
+TEST_F(LibraryStoreTest, EveryFileAndFolderItWritesIsTheOwnersAlone) {
+    const testing_support::UmaskScope umask(022);
+    ASSERT_TRUE(store.save("{\"day\":1}", day("2026-03-01")));
+    EXPECT_EQ(mode_of(library()), 0600u);
+    write_text(library(), "{\"damaged");
+    fs::permissions(library(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    ASSERT_TRUE(store.save("{\"day\":2}", day("2026-03-02", "101500")));
+    EXPECT_EQ(mode_of(library()), 0600u) << "the new file replaces the old one's mode";
+    EXPECT_EQ(mode_of(scratch / "backups"), 0700u);
+    EXPECT_THAT(backups(), ::testing::ElementsAre("ielts-library-2026-03-02.json",
+                                                  "unreadable-ielts-library-2026-03-02-101500.json"));
+    for (const auto& name : backups()) EXPECT_EQ(mode_of(scratch / "backups" / name), 0600u) << name;
 }
 
 TEST_F(LibraryStoreTest, AHandEditedValidFileIsNotCopied) {

@@ -20,10 +20,12 @@ Result<fs::path> resolve_data_dir(const platform::System& system) {
         if (!home) return fail(home.error());
         folder = home.value() / std::string(app::identifier);
     }
+    if (auto created = create_private_folders(folder); !created) return fail(created.error());
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return fail(os_error_text(ec.value()));
     if (!fs::is_directory(folder, ec)) return fail(os_error_text(ENOTDIR));
+    // A folder that an earlier version made readable by everyone is made private; a failure to
+    // do so leaves it usable as it was.
+    (void)tighten_private_folder(folder);
     return folder;
 }
 

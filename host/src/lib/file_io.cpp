@@ -1,6 +1,7 @@
 #include "file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,8 +19,6 @@ std::string os_error_text(int error_number) {
 }
 
 namespace {
-
-std::string error_text(const std::error_code& ec) { return os_error_text(ec.value()); }
 
 // Writes all of `bytes`, resuming after interruptions; false leaves the reason in errno.
 bool write_all(int fd, std::string_view bytes) {
@@ -79,14 +78,56 @@ fs::path temporary_name(const fs::path& target, long pid) {
     return tmp;
 }
 
-Result<void> write_file_atomically(const fs::path& target, std::string_view bytes) {
+Result<void> create_private_folders(const fs::path& folder) {
     std::error_code ec;
+    if (folder.empty() || fs::is_directory(folder, ec)) return {};
+    if (folder.has_parent_path() && folder.parent_path() != folder) {
+        if (auto above = create_private_folders(folder.parent_path()); !above) return above;
+    }
+    if (::mkdir(folder.c_str(), S_IRWXU) == 0) {
+        // A umask can only take bits away; the owner must still be able to use the folder.
+        if (::chmod(folder.c_str(), S_IRWXU) != 0) return fail(os_error_text(errno));
+        return {};
+    }
+    if (errno != EEXIST) return fail(os_error_text(errno));
+    if (!fs::is_directory(folder, ec)) return fail(os_error_text(ENOTDIR));
+    return {};
+}
+
+Result<void> tighten_private_folder(const fs::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return fail(os_error_text(errno));
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & S_ISVTX) != 0) return {};
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0) return {};
+    if (::chmod(folder.c_str(), info.st_mode & (S_IRWXU | S_ISUID | S_ISGID)) != 0) return fail(os_error_text(errno));
+    return {};
+}
+
+namespace {
+
+// Makes the temporary file so that nobody else can have it open: a file (or a planted link) left
+// under the name by an earlier run with this process id is removed first, O_EXCL | O_NOFOLLOW
+// refuse anything that appears meanwhile, and the mode is 0600 from creation.
+UniqueFd create_temporary(const fs::path& tmp) {
+    ::unlink(tmp.c_str());
+    UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (fd.get() >= 0 && ::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0) {
+        const int saved = errno;
+        fd.reset();
+        ::unlink(tmp.c_str());
+        errno = saved;
+    }
+    return fd;
+}
+
+}  // namespace
+
+Result<void> write_file_atomically(const fs::path& target, std::string_view bytes) {
     if (target.has_parent_path()) {
-        fs::create_directories(target.parent_path(), ec);
-        if (ec) return fail(error_text(ec));
+        if (auto folders = create_private_folders(target.parent_path()); !folders) return folders;
     }
     const fs::path tmp = temporary_name(target, static_cast<long>(::getpid()));
-    UniqueFd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    UniqueFd fd = create_temporary(tmp);
     if (fd.get() < 0) return fail(os_error_text(errno));
     // From here on a failure (a full disk, the size limit, an I/O error) removes the temporary
     // file at once: it holds a part of the bytes and nothing will ever rename it.

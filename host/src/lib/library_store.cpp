@@ -33,8 +33,7 @@ void make_daily_backup(const fs::path& data_dir, const fs::path& library_path, c
     const fs::path folder = data_dir / "backups";
     const fs::path backup = folder / ("ielts-library-" + stamp.date + ".json");
     if (fs::exists(backup, ec) || ec) return;
-    fs::create_directories(folder, ec);
-    if (ec) return;
+    if (!create_private_folders(folder)) return;
     if (auto bytes = read_file(library_path)) (void)write_file_atomically(backup, bytes.value());
 
     std::vector<fs::path> managed;
