@@ -26,8 +26,9 @@ using testing_support::FakeSystem;
 using testing_support::RecordingDesktop;
 using testing_support::ScriptedDialogs;
 
-constexpr CommandFamily all_families[] = {CommandFamily::library, CommandFamily::desktop, CommandFamily::window,
-                                          CommandFamily::network, CommandFamily::report,  CommandFamily::session};
+constexpr CommandFamily all_families[] = {CommandFamily::library,   CommandFamily::desktop, CommandFamily::window,
+                                          CommandFamily::network,   CommandFamily::report,  CommandFamily::session,
+                                          CommandFamily::room_media};
 
 std::vector<std::string> table_names(std::optional<CommandFamily> family = std::nullopt) {
     std::vector<std::string> names;
@@ -114,6 +115,7 @@ TEST(CommandTable, AMissingServiceRegistersNothing) {
         {CommandFamily::report, [](CommandServices& s) { s.dialogs = nullptr; }},
         {CommandFamily::report, [](CommandServices& s) { s.system = nullptr; }},
         {CommandFamily::session, [](CommandServices& s) { s.tokens = nullptr; }},
+        {CommandFamily::room_media, [](CommandServices& s) { s.system = nullptr; }},
     };
     for (const auto& [family, remove] : removals) {
         CommandServices missing = services.all();

@@ -132,11 +132,18 @@ void write_crashed_folder(const fs::path& folder) {
     write_text(folder / "ielts-library.99999.tmp", "x");
     write_text(folder / "device-id.77.tmp", "x");
     write_text(folder / "backups" / "ielts-library-2026-03-02.555.tmp", "x");
+    write_text(folder / "room-media" / "a1" / "s1" / "f1", "recording");
+    write_text(folder / "room-media" / "a1" / "s1" / "f2.4321.tmp", "part of a recording");
 }
-const std::vector<std::string> kept_files = {"ielts-library.json", "device-id", "backups/ielts-library-2026-03-01.json",
-                                             "unreadable-ielts-library-2026-03-01-101010.json", "notes.tmp"};
+const std::vector<std::string> kept_files = {"ielts-library.json",
+                                             "device-id",
+                                             "backups/ielts-library-2026-03-01.json",
+                                             "unreadable-ielts-library-2026-03-01-101010.json",
+                                             "notes.tmp",
+                                             "room-media/a1/s1/f1"};
 const std::vector<std::string> stale_files = {"ielts-library.1234.tmp", "ielts-library.99999.tmp", "device-id.77.tmp",
-                                              "backups/ielts-library-2026-03-02.555.tmp"};
+                                              "backups/ielts-library-2026-03-02.555.tmp",
+                                              "room-media/a1/s1/f2.4321.tmp"};
 
 TEST(StaleTemporaries, AreRemovedByTheHolderAndNothingElseIs) {
     ScratchDir folder;

@@ -1,6 +1,12 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { DEVICE_KEY, cleanDownloadName, createHostBridge, previewBootFacts } from './bridge';
+import {
+  DEVICE_KEY,
+  cleanDownloadName,
+  createBrowserBridge,
+  createHostBridge,
+  previewBootFacts,
+} from './bridge';
 
 describe('download names', () => {
   test.each([
@@ -123,9 +129,70 @@ describe('host commands', () => {
     expect(await bodyText(0)).toEqual(bytes);
   });
 
+  test('room_media_store sends the raw bytes with percent-encoded headers, and says whether they were kept', async () => {
+    fetchMock.mockResolvedValueOnce(answer(200, '{}'));
+    fetchMock.mockResolvedValueOnce(answer(413, '"too_large"'));
+    fetchMock.mockRejectedValueOnce(new TypeError('network'));
+    const host = createHostBridge();
+    const bytes = new Uint8Array([79, 103, 103, 83, 0, 255]).buffer;
+    expect(
+      await host.storeRoomMedia('att 7/ʻ', 'listening', 'Part 1.ogg', bytes, 'audio/ogg'),
+    ).toBe(true);
+    const [url, init] = fetchMock.mock.calls[0] as [string, RequestInit];
+    expect(url).toBe('/ipc/room_media_store');
+    expect(init.headers).toMatchObject({
+      'x-attempt': 'att%207%2F%CA%BB',
+      'x-section': 'listening',
+      'x-name': 'Part%201.ogg',
+      'x-content-type': 'audio/ogg',
+    });
+    expect(await bodyText(0)).toEqual(new Uint8Array(bytes));
+    expect(await host.storeRoomMedia('a', 'reading', 'map.png', bytes, 'image/png')).toBe(false);
+    expect(await host.storeRoomMedia('a', 'reading', 'map.png', bytes, 'image/png')).toBe(false);
+  });
+
+  test('room_media_load answers the kept bytes, or null when none are kept', async () => {
+    fetchMock.mockResolvedValueOnce(new Response(new Uint8Array([1, 2, 3]), { status: 200 }));
+    fetchMock.mockResolvedValueOnce(answer(404, '"not_found"'));
+    const host = createHostBridge();
+    const kept = await host.loadRoomMedia('a1', 'listening', 'part1.ogg');
+    expect([...new Uint8Array(kept!)]).toEqual([1, 2, 3]);
+    const [url, init] = fetchMock.mock.calls[0] as [string, RequestInit];
+    expect(url).toBe('/ipc/room_media_load');
+    expect(JSON.parse(String(init.body))).toEqual({
+      attempt: 'a1',
+      section: 'listening',
+      name: 'part1.ogg',
+    });
+    expect(await host.loadRoomMedia('a1', 'listening', 'part2.ogg')).toBeNull();
+  });
+
+  test('room_media_drop names the section or the whole attempt, and never rejects', async () => {
+    fetchMock.mockResolvedValueOnce(answer(200, '{}'));
+    fetchMock.mockResolvedValueOnce(answer(500, '"Permission denied (os error 13)"'));
+    const host = createHostBridge();
+    await expect(host.dropRoomMedia('a1', 'writing')).resolves.toBeUndefined();
+    await expect(host.dropRoomMedia('a1')).resolves.toBeUndefined();
+    const bodies = fetchMock.mock.calls.map(([, init]) =>
+      JSON.parse(String((init as RequestInit).body)),
+    );
+    expect(bodies).toEqual([{ attempt: 'a1', section: 'writing' }, { attempt: 'a1' }]);
+  });
+
   test('media_fetch answers raw bytes', async () => {
     fetchMock.mockResolvedValue(new Response(new Uint8Array([1, 2, 3]), { status: 200 }));
     const bytes = await createHostBridge().media('https://c.uz/m/part1.ogg');
     expect([...new Uint8Array(bytes)]).toEqual([1, 2, 3]);
+  });
+});
+
+describe('browser preview room media', () => {
+  test('keeps nothing: a store fails, a load finds nothing, a drop resolves', async () => {
+    const preview = createBrowserBridge();
+    expect(
+      await preview.storeRoomMedia('a1', 'listening', 'p.ogg', new ArrayBuffer(4), 'audio/ogg'),
+    ).toBe(false);
+    expect(await preview.loadRoomMedia('a1', 'listening', 'p.ogg')).toBeNull();
+    await expect(preview.dropRoomMedia('a1')).resolves.toBeUndefined();
   });
 });

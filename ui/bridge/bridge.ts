@@ -126,10 +126,11 @@ export function createHostBridge(): HostBridge {
       await callHost<null>('centre_token_clear');
     },
     storeRoomMedia: (attempt, section, name, bytes, contentType) =>
+      // Header values are ASCII: the texts travel percent-encoded, as save_pdf's do.
       callHostWithBytes<null>('room_media_store', new Uint8Array(bytes), {
-        'x-attempt': attempt,
-        'x-section': section,
-        'x-name': name,
+        'x-attempt': encodeURIComponent(attempt),
+        'x-section': encodeURIComponent(section),
+        'x-name': encodeURIComponent(name),
         'x-content-type': contentType,
       }).then(
         () => true,

@@ -148,12 +148,16 @@ int run_application(int& argc, char**& argv, const StartOptions& options) {
     LibraryStore library(system);
     // Declared after the store: destroyed first, it finishes a save still running.
     SerialWorker library_worker;
+    SerialWorker room_media_worker;
     Revealer revealer(desktop);
     const auto dialogs = platform::create_file_dialogs(desktop);
     CommandServices services;
     services.system = &system;
     services.library = &library;
     services.library_offload = [&library_worker](std::function<void()> task) { library_worker.post(std::move(task)); };
+    services.room_media_offload = [&room_media_worker](std::function<void()> task) {
+        room_media_worker.post(std::move(task));
+    };
     services.desktop = &desktop;
     services.revealer = &revealer;
     services.client = client.value().get();

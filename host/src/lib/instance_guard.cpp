@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "file_io.h"
+#include "room_media.h"
 #include "unique_fd.h"
 
 namespace kestrelon {
@@ -139,8 +141,19 @@ void FolderLock::release() {
 }
 
 std::size_t remove_stale_temporaries(const FolderLock& lock) {
+    std::vector<fs::path> folders = {lock.folder(), lock.folder() / "backups"};
+    // The kept recordings sit two folders down: room-media/<attempt>/<section>/.
+    std::error_code media_ec;
+    for (fs::recursive_directory_iterator it(lock.folder() / std::string(room_media_folder), media_ec), end;
+         !media_ec && it != end; it.increment(media_ec)) {
+        std::error_code kind_ec;
+        if (it.depth() == 1 && it->is_directory(kind_ec) && !it->is_symlink(kind_ec)) {
+            folders.push_back(it->path());
+            it.disable_recursion_pending();
+        }
+    }
     std::size_t removed = 0;
-    for (const fs::path& folder : {lock.folder(), lock.folder() / "backups"}) {
+    for (const fs::path& folder : folders) {
         std::error_code ec;
         fs::directory_iterator it(folder, ec);
         if (ec) continue;

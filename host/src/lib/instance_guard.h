@@ -43,9 +43,9 @@ private:
     std::filesystem::path m_folder;
 };
 
-// Removes what interrupted atomic writes left behind (names "<stem>.<pid>.tmp") in the folder
-// and its backups/ folder, and returns how many went. Only the lock's holder may do this:
-// anyone else could be removing a file that the running copy is about to rename.
+// Removes what interrupted atomic writes left behind (names "<stem>.<pid>.tmp") in the folder,
+// its backups/ folder and the section folders of room-media/, and returns how many went. Only the lock's holder may do
+// this: anyone else could be removing a file that the running copy is about to rename.
 std::size_t remove_stale_temporaries(const FolderLock& lock);
 
 // The running copy's end of the socket. It listens from creation (a start that knocks early

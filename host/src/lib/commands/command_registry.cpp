@@ -24,6 +24,10 @@ void Reply::json(std::string json_text) const { m_state->finish({200, "applicati
 
 void Reply::bytes(std::string bytes) const { m_state->finish({200, "application/octet-stream", {}, std::move(bytes)}); }
 
+void Reply::bytes(std::string bytes, std::string content_type) const {
+    m_state->finish({200, std::move(content_type), {}, std::move(bytes)});
+}
+
 void Reply::failure(std::string_view text, int status) const {
     m_state->finish({status, "application/json", {}, json::quote(json::to_valid_utf8(text))});
 }

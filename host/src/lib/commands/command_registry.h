@@ -25,9 +25,11 @@ class Reply {
 public:
     explicit Reply(Respond respond);
 
-    // Success: JSON text (status 200), or raw bytes.
+    // Success: JSON text (status 200), or raw bytes (application/octet-stream, or the content
+    // type given).
     void json(std::string json_text) const;
     void bytes(std::string bytes) const;
+    void bytes(std::string bytes, std::string content_type) const;
     // Failure: the text becomes a JSON string body with a non-2xx status.
     void failure(std::string_view text, int status = 500) const;
     bool answered() const;

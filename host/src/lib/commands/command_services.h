@@ -27,7 +27,7 @@ Offload detached_thread_offload();
 
 // Not owned: each must outlive the registry it is given to.
 struct CommandServices {
-    platform::System* system = nullptr;           // desktop and report commands
+    platform::System* system = nullptr;           // desktop, report and room media commands
     LibraryStore* library = nullptr;              // library commands
     platform::Desktop* desktop = nullptr;         // window commands
     Revealer* revealer = nullptr;                 // window commands
@@ -37,6 +37,9 @@ struct CommandServices {
     Offload offload = detached_thread_offload();  // report and session commands
     // The library's saves leave the event loop here, one at a time and in order; empty: in place.
     Offload library_offload;
+    // The room media family's reads and writes leave the event loop here, one at a time and in
+    // order; empty: in place.
+    Offload room_media_offload;
     // Shared: a worker still answering keeps it alive.
     std::shared_ptr<CentreTokenStore> tokens;  // session commands
 };

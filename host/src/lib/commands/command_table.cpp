@@ -12,6 +12,7 @@
 #include "commands/library_commands.h"
 #include "commands/network_commands.h"
 #include "commands/report_commands.h"
+#include "commands/room_media_commands.h"
 #include "commands/session_commands.h"
 #include "commands/window_commands.h"
 
@@ -23,7 +24,7 @@ using Family = CommandFamily;
 
 // Every command the page may call. Its handler lives in commands/<family>_commands.cpp.
 // clang-format off
-const std::array<CommandEntry, 19> table = {{
+const std::array<CommandEntry, 22> table = {{
     // name                      family            handler
     {"boot",                     Family::desktop,  &commands::boot},
     {"open_url",                 Family::desktop,  &commands::open_url},
@@ -49,6 +50,10 @@ const std::array<CommandEntry, 19> table = {{
     {"centre_token_load",        Family::session,  &commands::centre_token_load},
     {"centre_token_save",        Family::session,  &commands::centre_token_save},
     {"centre_token_clear",       Family::session,  &commands::centre_token_clear},
+
+    {"room_media_store",         Family::room_media, &commands::room_media_store},
+    {"room_media_load",          Family::room_media, &commands::room_media_load},
+    {"room_media_drop",          Family::room_media, &commands::room_media_drop},
 }};
 // clang-format on
 
@@ -67,6 +72,8 @@ bool has_services(Family family, const CommandServices& s) {
             return s.system != nullptr && s.dialogs != nullptr;
         case Family::session:
             return s.tokens != nullptr;
+        case Family::room_media:
+            return s.system != nullptr;
     }
     return false;
 }
@@ -123,6 +130,8 @@ std::string_view family_name(CommandFamily family) {
             return "report";
         case Family::session:
             return "session";
+        case Family::room_media:
+            return "room_media";
     }
     return "unknown";
 }

@@ -13,7 +13,7 @@
 namespace kestrelon {
 
 // One file under commands/ per family.
-enum class CommandFamily { library, desktop, window, network, report, session };
+enum class CommandFamily { library, desktop, window, network, report, session, room_media };
 std::string_view family_name(CommandFamily family);
 
 // A command that reads its JSON arguments and answers JSON text or a failure text...

@@ -328,6 +328,10 @@ private:
         SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
         for (const auto& [name, value] : response.headers)
             soup_message_headers_append(headers, name.c_str(), value.c_str());
+        // The page reads the type from the answer's headers (room_media_load's recordings); the
+        // response's own content type alone does not show there.
+        if (!response.content_type.empty() && !soup_message_headers_get_one(headers, "Content-Type"))
+            soup_message_headers_append(headers, "Content-Type", response.content_type.c_str());
         webkit_uri_scheme_response_set_http_headers(answer.get(), headers);
         webkit_uri_scheme_request_finish_with_response(request, answer.get());
     }
