@@ -62,8 +62,8 @@ export async function callHostWithBytes<T>(
   bytes: Uint8Array,
   headers: Record<string, string>,
 ): Promise<T> {
-  // The bytes travel as they are: a Blob body makes this web view's scheme handler crash the
-  // program when the host reads the body (WebKitGTK 2.50), so none is ever made here.
+  // The bytes travel as they are: WebKitGTK 2.50 faults while handing the host a Blob body, which
+  // the host then refuses (unreadable_body), so none is ever made here.
   const body = bytes as Uint8Array<ArrayBuffer>;
   const answer = await post(command, body, {
     'Content-Type': 'application/octet-stream',
