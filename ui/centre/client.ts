@@ -166,7 +166,12 @@ export function centreApi(transport: CentreTransport) {
       act(at, 'POST', `ielts/rooms/${part(code)}/join/`, body),
     attempts: (at: CentreEndpoint) => get(at, 'ielts/attempts/'),
     attempt: (at: CentreEndpoint, id: string) => get(at, `ielts/attempts/${part(id)}/`),
-    package: (at: CentreEndpoint, id: string) => get(at, `ielts/attempts/${part(id)}/package/`),
+    /** With the device id, so that a centre refuses another computer before it shows anything. */
+    package: (at: CentreEndpoint, id: string) =>
+      get(
+        at,
+        `ielts/attempts/${part(id)}/package/${at.device ? `?device_id=${part(at.device)}` : ''}`,
+      ),
     startSection: (at: CentreEndpoint, id: string, section: SectionKey) =>
       act(at, 'POST', `ielts/attempts/${part(id)}/sections/${section}/start/`, {}),
     /**

@@ -6,7 +6,7 @@ import { centreApi } from '../centre/client';
 import { currentCentreSession } from '../centre/session';
 import { mediaProgressStore, sectionWorkStore, syncStatusStore } from '../exam/examState';
 import { forgetInMemory, keepInMemory } from '../exam/listening/media';
-import { closeExam, openExam } from '../exam/session';
+import { closeExam, handInSection, openExam } from '../exam/session';
 import { preferencesStore } from '../i18n/apply';
 import { feedbackLanguageOf } from '../i18n/preferences';
 import { library } from '../library/store';
@@ -26,7 +26,11 @@ export const roomMedia = createRoomMedia({
     const record = library.findRoom(id);
     if (!session || !record)
       return { ok: false, error: { code: 'not_connected', message: '', status: 0 } };
-    return api.package({ base: record.base, token: session.token }, id);
+    const device = currentDeviceId();
+    return api.package(
+      { base: record.base, token: session.token, ...(device ? { device } : {}) },
+      id,
+    );
   },
   fetchBytes: (url) => bridge.media(url),
   keep: keepInMemory,
@@ -68,6 +72,7 @@ export const roomSync = createRoomSync({
     close: closeExam,
     showWork: (work) => sectionWorkStore.set(work),
     setStatus: (status) => syncStatusStore.set(status),
+    handIn: (reason) => handInSection(reason).catch(() => undefined),
   },
   dropMedia: (id, section) => {
     if (!library.findRoom(id)?.media?.[section]) return;

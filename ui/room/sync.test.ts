@@ -101,6 +101,9 @@ function setUp(
       close: () => (closed += 1),
       showWork: () => undefined,
       setStatus: (status: SyncStatus) => statuses.push(status),
+      handIn: async (reason: 'student' | 'time_up') => {
+        await opened.at(-1)?.controller.submit(reason);
+      },
     },
     dropMedia: (_id: string, section: string) => dropped.push(section),
     tellRefused: (code: string) => told.push(code),
@@ -354,8 +357,11 @@ describe('answers the centre did not take', () => {
       answers: { '8': 'too late' },
       code: 'section_closed',
     });
-    // Told at once, in the open section, not only later on the sitting screen.
+    // Told at once, in the open section, not only later on the sitting screen; and the section
+    // ends here as it has at the centre.
     expect(t.told).toEqual(['section_closed']);
+    expect(t.call.submitSection.calls).toHaveLength(1);
+    expect(t.closedCount()).toBe(1);
   });
 
   test('newer answers held by the centre are taken; the ones typed here are kept as refused', async () => {
@@ -478,6 +484,7 @@ function createRoomSyncWithRoom(t: ReturnType<typeof setUp>, attempt: RoomAttemp
       close: () => undefined,
       showWork: () => undefined,
       setStatus: () => undefined,
+      handIn: async () => undefined,
     },
     dropMedia: () => undefined,
     tellRefused: () => undefined,

@@ -81,6 +81,8 @@ export interface RoomSyncServices {
     /** The player's current work, replaced without a new change. */
     showWork(work: SectionWork): void;
     setStatus(status: SyncStatus): void;
+    /** Hands the open section in through the player, as its own hand-in would. */
+    handIn(reason: SubmitReason): Promise<void>;
   };
   /** Removes a section's files kept in the data folder once it is handed in. */
   dropMedia(id: string, section: SectionKey): void;
@@ -174,7 +176,9 @@ export function createRoomSync(services: RoomSyncServices) {
     questions: readonly string[],
   ): void {
     if (questions.length === 0) return;
-    if (open?.id === id && open.section === section) services.tellRefused(code);
+    const known = new Set(library.findRoom(id)?.refused?.[section]?.questions ?? []);
+    const news = questions.some((q) => !known.has(q));
+    if (news && open?.id === id && open.section === section) services.tellRefused(code);
     library.updateRoom(id, (r) => {
       const earlier = r.refused?.[section];
       const all = [...new Set([...(earlier?.questions ?? []), ...questions])].sort(
@@ -295,6 +299,11 @@ export function createRoomSync(services: RoomSyncServices) {
       setStatus: (state) => services.exam.setStatus({ state, at: scheduler.now() }),
       refused: (code, work, listed) => refused(id, section, code, work, listed),
       superseded: (work) => takeCentreAnswers(id, section, work),
+      // The centre has closed the section (its deadline moved, or the teacher ended it): the
+      // section ends here too, rather than taking answers that can no longer count.
+      sectionClosed: () => {
+        if (open?.id === id && open.section === section) void services.exam.handIn('time_up');
+      },
     });
   }
 

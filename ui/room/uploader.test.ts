@@ -26,6 +26,7 @@ function setUp(section: SectionKey = 'reading', stored?: SectionWork) {
   const statuses: SyncStatus['state'][] = [];
   const refusals: { code: string; listed: string[] | null; seq: number | undefined }[] = [];
   const superseded: SectionWork[] = [];
+  let closedByCentre = 0;
   let connected = true;
   const uploadTimes: number[] = [];
   const uploader = createAnswerUploader('att-1', section, {
@@ -47,6 +48,7 @@ function setUp(section: SectionKey = 'reading', stored?: SectionWork) {
       superseded.push(w);
       return Promise.resolve();
     },
+    sectionClosed: () => (closedByCentre += 1),
   });
   /** The player's change: one more answer on top of what it shows. */
   const type = (n: number, text: string) => {
@@ -62,6 +64,7 @@ function setUp(section: SectionKey = 'reading', stored?: SectionWork) {
     refusals,
     superseded,
     uploadTimes,
+    closedByCentre: () => closedByCentre,
     stored: () => kept,
     disconnect: () => (connected = false),
     /** The `seq` of every upload so far. */
@@ -235,6 +238,7 @@ describe('a section the centre has closed', () => {
     expect(t.sent()).toEqual([1]);
     expect(t.stored()).toMatchObject({ seq: 2, answers: { '1': 'a', '2': 'b' } });
     expect(t.refusals).toEqual([{ code: 'section_closed', listed: null, seq: 1 }]);
+    expect(t.closedByCentre()).toBe(1);
   });
 
   test('hands on the centre’s list of refused questions', async () => {
@@ -257,23 +261,33 @@ describe('a section the centre has closed', () => {
     await t.clock.run(700);
     expect(t.stored()).toMatchObject({ seq: 2, savedSeq: 2 });
     expect(t.refusals).toEqual([{ code: 'late', listed: ['2'], seq: 2 }]);
-    expect(t.statuses.at(-1)).toBe('saved');
+    // Judged late means the section is closed at the centre: it closes here too.
+    expect(t.statuses.at(-1)).toBe('closed');
+    expect(t.closedByCentre()).toBe(1);
   });
 });
 
 describe('one attempt on one computer', () => {
-  test('another computer holding the attempt stops the queue and says so', async () => {
+  test('another computer holding the attempt: never shown saved, offered again until moved here', async () => {
     const t = setUp();
     t.centre.answer(fails('other_device', 409));
     t.type(1, 'a');
     await t.clock.run(700);
-    expect(t.statuses.at(-1)).toBe('elsewhere');
-    expect(t.statuses).not.toContain('saved');
+    expect(t.statuses).toEqual(['saving', 'elsewhere']);
     expect(t.refusals).toEqual([{ code: 'other_device', listed: null, seq: 1 }]);
     t.type(2, 'b');
-    await t.clock.run(10_000);
-    expect(t.sent()).toEqual([1]);
+    await t.clock.run(30_000);
+    // Tried again with the back-off, told once, and never shown as saving or offline meanwhile.
+    expect(t.sent().length).toBeGreaterThan(2);
+    expect(new Set(t.statuses.slice(1))).toEqual(new Set(['elsewhere']));
+    expect(t.refusals).toHaveLength(1);
     expect(t.stored()).toMatchObject({ answers: { '1': 'a', '2': 'b' }, savedSeq: -1 });
+    // The teacher moves the attempt to this computer: the next try lands.
+    t.centre.answer(succeeds({ seq: 2, stored: true }));
+    await t.clock.run(30_000);
+    expect(t.statuses.at(-1)).toBe('saved');
+    expect(t.stored()).toMatchObject({ seq: 2, savedSeq: 2 });
+    expect(t.uploader.closed).toBe(false);
   });
 
   test.each([

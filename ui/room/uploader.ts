@@ -53,6 +53,8 @@ export interface UploaderServices {
    * place of the player's, keeping the player's that differ as refused work.
    */
   superseded(work: SectionWork): Promise<void>;
+  /** The centre said the section is closed: nothing more typed here can count. */
+  sectionClosed(): void;
   /** The section's work as stored in the library. */
   storedWork(): SectionWork | undefined;
   updateStoredWork(change: (work: SectionWork) => SectionWork): void;
@@ -87,6 +89,15 @@ export function createAnswerUploader(
   // Once the centre has failed to answer, every later try is shown as offline, not as saving,
   // until an upload lands.
   let offlineShown = false;
+  // The centre said another computer holds the attempt; cleared when an upload lands.
+  let elsewhere = false;
+
+  function closeForGood(): void {
+    closed = true;
+    cancel();
+    services.setStatus('closed');
+    services.sectionClosed();
+  }
   // Flushes run one after another, so at most one upload is ever in flight.
   let queue: Promise<void> = Promise.resolve();
 
@@ -107,7 +118,8 @@ export function createAnswerUploader(
   }
 
   function setStatus(state: SyncStatus['state']): void {
-    if (state === 'saving' && offlineShown) return;
+    if (state === 'saving' && (offlineShown || elsewhere)) return;
+    if (state === 'offline' && elsewhere) return;
     if (state === 'saved') offlineShown = false;
     if (state === 'offline') offlineShown = true;
     services.setStatus(state);
@@ -168,25 +180,32 @@ export function createAnswerUploader(
           return;
         }
         failures = 0;
+        elsewhere = false;
         services.updateStoredWork((current) => withConfirmed(current, seq, scheduler.now()));
-        if (outcome.late && outcome.late.refused.length > 0) {
-          services.refused('late', work, outcome.late.refused);
+        if (outcome.late) {
+          // Taken after the section closed: what was typed in time counts, the rest is told.
+          if (outcome.late.refused.length > 0) services.refused('late', work, outcome.late.refused);
+          closeForGood();
+          return;
         }
         setStatus('saved');
         // A change made during the upload goes out at once in the next pass.
         if ((services.storedWork()?.seq ?? 0) > seq) continue;
         return;
       }
-      if (result.error.code === 'section_closed' || result.error.code === 'other_device') {
-        closed = true;
-        cancel();
-        const code = result.error.code;
-        services.refused(
-          code,
-          work,
-          code === 'section_closed' ? refusedListIn(result.error) : null,
-        );
-        services.setStatus(code === 'other_device' ? 'elsewhere' : 'closed');
+      if (result.error.code === 'section_closed') {
+        services.refused('section_closed', work, refusedListIn(result.error));
+        closeForGood();
+        return;
+      }
+      if (result.error.code === 'other_device') {
+        // Another computer holds the attempt until the teacher moves it here: the work stays
+        // on this computer and is offered again, more and more rarely, until the centre takes it.
+        if (!elsewhere) services.refused('other_device', work, null);
+        elsewhere = true;
+        failures += 1;
+        services.setStatus('elsewhere');
+        if (!final) schedule(uploadRetryDelay(failures));
         return;
       }
       failures += 1;
