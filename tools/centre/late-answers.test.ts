@@ -1,7 +1,10 @@
 // Answers that arrive after their section closed, over real HTTP: judged answer by answer by the
 // application's change stamps, within the grace period and before the results are out; every
-// case checks what the centre stored, not only what it answered.
+// case checks what the centre stored, not only what it answered. In a room releasing on hand-in,
+// an attempt handed in by time shows its results only after its application's hand-in call or
+// the grace period, and they count the late answers taken before.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { releaseByGrace } from './src/late';
 import { codeOf, dataOf, request, startTestCentre, type Answer, type TestCentre } from './test-support';
 
 let centre: TestCentre;
@@ -31,10 +34,13 @@ interface Times {
 /** How the section closes: handed in, at its deadline, or by handing in the whole attempt. */
 type Close = 'section' | 'deadline' | 'attempt';
 
-/** A candidate in a room of Listening and Reading, with `HELD` stored for Listening at seq 5. */
-async function sitting(release: 'manual' | 'on_submit' = 'manual') {
+/**
+ * A candidate in a room of Listening and Reading (of Listening alone when `alone`, so that its
+ * close hands in the attempt), with `HELD` stored for Listening at seq 5.
+ */
+async function sitting(release: 'manual' | 'on_submit' = 'manual', alone = false) {
   const code = `KL-${++roomNumber}`;
-  await centre.room({ code, release, sections: ['listening', 'reading'], ...(await centre.openWindow()) });
+  await centre.room({ code, release, sections: alone ? ['listening'] : ['listening', 'reading'], ...(await centre.openWindow()) });
   const who = await centre.candidate('Late Candidate');
   const token = who.token;
   const id = dataOf(await centre.api('POST', `ielts/rooms/${code}/join/`, { token, body: {} })).attempt.id as string;
@@ -65,6 +71,7 @@ async function sitting(release: 'manual' | 'on_submit' = 'manual') {
   };
 }
 
+/** An upload of Listening's answers. */
 interface Upload {
   seq: number;
   answers: Record<string, string>;
@@ -78,15 +85,38 @@ interface Upload {
   seq_held?: number;
 }
 
+/** The application's hand-in call, of Listening or of the whole attempt; `code`: its refusal. */
+interface HandIn {
+  handIn: 'section' | 'attempt';
+  code?: string;
+}
+
+/** The centre's clock moves on by this many seconds. */
+interface Advance {
+  advance: number;
+}
+
+/**
+ * What the candidate is shown of the attempt: null while it is handed in without results, else
+ * the results with these Listening answers marked.
+ */
+interface Shows {
+  shows: Record<string, string> | null;
+}
+
+type Step = Upload | HandIn | Advance | Shows;
+
 interface Row {
   label: string;
   release?: 'manual' | 'on_submit';
+  /** Listening is the room's only section: its close hands in the attempt. */
+  alone?: boolean;
   close: Close;
-  /** Seconds the uploads arrive after the close. */
+  /** Seconds after the close the steps begin. */
   arrive: number;
-  /** The teacher releases the room's results before the uploads. */
+  /** The teacher releases the room's results before the steps. */
   releaseFirst?: boolean;
-  uploads: Upload[];
+  steps: Step[];
   /** What is stored afterwards: seq, answers and the late record's answers. */
   stored: { seq: number; answers: Record<string, string>; late: Record<string, string> };
 }
@@ -99,56 +129,56 @@ const ROWS: Row[] = [
     label: 'inside the grace period, a change stamped between the last upload and the close is taken',
     close: 'section',
     arrive: 5 * 60,
-    uploads: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), accepted: ['1'], refused: [], seq_held: 6 }],
+    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), accepted: ['1'], refused: [], seq_held: 6 }],
     stored: { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, late: { '1': 'ALPHA' } },
   },
   {
     label: 'outside the grace period the same change is refused',
     close: 'section',
     arrive: 11 * 60,
-    uploads: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: ['1'] }],
+    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: ['1'] }],
     stored: unchanged,
   },
   {
     label: 'a change stamped before the last acknowledged upload is refused',
     close: 'section',
     arrive: 60,
-    uploads: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': iso(t.acked - 1000) }), closed: ['1'] }],
+    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': iso(t.acked - 1000) }), closed: ['1'] }],
     stored: unchanged,
   },
   {
     label: 'a change stamped at the very time of the last acknowledged upload is refused',
     close: 'section',
     arrive: 60,
-    uploads: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': iso(t.acked) }), closed: ['1'] }],
+    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': iso(t.acked) }), closed: ['1'] }],
     stored: unchanged,
   },
   {
     label: 'a timed-out section closes at its deadline: a change stamped at the deadline is taken',
     close: 'deadline',
     arrive: 60,
-    uploads: [{ seq: 6, answers: { ...HELD, '2': 'BETA' }, changedAt: (t) => ({ '2': iso(t.cutoff) }), accepted: ['2'], refused: [], seq_held: 6 }],
+    steps: [{ seq: 6, answers: { ...HELD, '2': 'BETA' }, changedAt: (t) => ({ '2': iso(t.cutoff) }), accepted: ['2'], refused: [], seq_held: 6 }],
     stored: { seq: 6, answers: { ...HELD, '2': 'BETA' }, late: { '2': 'BETA' } },
   },
   {
     label: 'a change stamped after the deadline is refused',
     close: 'deadline',
     arrive: 60,
-    uploads: [{ seq: 6, answers: { ...HELD, '2': 'BETA' }, changedAt: (t) => ({ '2': iso(t.cutoff + 1) }), closed: ['2'] }],
+    steps: [{ seq: 6, answers: { ...HELD, '2': 'BETA' }, changedAt: (t) => ({ '2': iso(t.cutoff + 1) }), closed: ['2'] }],
     stored: unchanged,
   },
   {
     label: 'a change without a stamp is refused',
     close: 'section',
     arrive: 60,
-    uploads: [{ seq: 6, answers: { ...HELD, '3': 'GAMMA' }, closed: ['3'] }],
+    steps: [{ seq: 6, answers: { ...HELD, '3': 'GAMMA' }, closed: ['3'] }],
     stored: unchanged,
   },
   {
     label: 'changes with garbled stamps are refused',
     close: 'section',
     arrive: 60,
-    uploads: [
+    steps: [
       {
         seq: 6,
         answers: { '1': 'ALPHA', '2': 'BETA', '3': 'GAMMA', '4': 'delta' },
@@ -163,7 +193,7 @@ const ROWS: Row[] = [
     close: 'attempt',
     arrive: 60,
     releaseFirst: true,
-    uploads: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: ['1'] }],
+    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: ['1'] }],
     stored: unchanged,
   },
   {
@@ -171,7 +201,7 @@ const ROWS: Row[] = [
     release: 'on_submit',
     close: 'attempt',
     arrive: 60,
-    uploads: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: ['1'] }],
+    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: ['1'] }],
     stored: unchanged,
   },
   {
@@ -179,21 +209,104 @@ const ROWS: Row[] = [
     release: 'on_submit',
     close: 'section',
     arrive: 60,
-    uploads: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), accepted: ['1'], refused: [], seq_held: 6 }],
+    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), accepted: ['1'], refused: [], seq_held: 6 }],
     stored: { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, late: { '1': 'ALPHA' } },
+  },
+  {
+    // The attempt's own hand-in call: the sitting computer has sent what it had.
+    label: 'releasing on hand-in, a candidate handing in the last section has the results at once, and nothing late is taken',
+    release: 'on_submit',
+    alone: true,
+    close: 'section',
+    arrive: 0,
+    steps: [{ shows: HELD }, { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: ['1'] }],
+    stored: unchanged,
+  },
+  {
+    // Time handed the attempt in while its computer was away: the results wait for the late
+    // answers, and count those taken.
+    label: "releasing on hand-in, the only section closed at its deadline: a late answer inside the grace counts in the results shown after the app's section hand-in",
+    release: 'on_submit',
+    alone: true,
+    close: 'deadline',
+    arrive: 60,
+    steps: [
+      { shows: null },
+      { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), accepted: ['1'], refused: [], seq_held: 6 },
+      { shows: null },
+      { handIn: 'section' },
+      { shows: { ...HELD, '1': 'ALPHA' } },
+    ],
+    stored: { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, late: { '1': 'ALPHA' } },
+  },
+  {
+    label: "releasing on hand-in, the app's hand-in of the whole attempt after the deadline is refused as already handed in, yet releases the results",
+    release: 'on_submit',
+    alone: true,
+    close: 'deadline',
+    arrive: 60,
+    steps: [
+      { seq: 6, answers: { ...HELD, '3': 'GAMMA' }, changedAt: (t) => ({ '3': mid(t) }), accepted: ['3'], refused: [], seq_held: 6 },
+      { handIn: 'attempt', code: 'attempt_submitted' },
+      { shows: { ...HELD, '3': 'GAMMA' } },
+    ],
+    stored: { seq: 6, answers: { ...HELD, '3': 'GAMMA' }, late: { '3': 'GAMMA' } },
+  },
+  {
+    label: "releasing on hand-in, once the app's hand-in call has released the results, a late answer is refused inside the grace too",
+    release: 'on_submit',
+    alone: true,
+    close: 'deadline',
+    arrive: 60,
+    steps: [
+      { handIn: 'section' },
+      { shows: HELD },
+      { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: ['1'] },
+    ],
+    stored: unchanged,
+  },
+  {
+    // The close was 1 s before the steps begin: 541 s into a grace of 600, then 661.
+    label: "releasing on hand-in, without the app's call the results come when the grace period has passed, counting the late answer taken in it",
+    release: 'on_submit',
+    alone: true,
+    close: 'deadline',
+    arrive: 60,
+    steps: [
+      { seq: 6, answers: { ...HELD, '2': 'BETA' }, changedAt: (t) => ({ '2': mid(t) }), accepted: ['2'], refused: [], seq_held: 6 },
+      { advance: 480 },
+      { shows: null },
+      { advance: 120 },
+      { shows: { ...HELD, '2': 'BETA' } },
+    ],
+    stored: { seq: 6, answers: { ...HELD, '2': 'BETA' }, late: { '2': 'BETA' } },
+  },
+  {
+    label: 'releasing on hand-in, with the app away for the whole grace period the results come at its end, and a late upload then is refused',
+    release: 'on_submit',
+    alone: true,
+    close: 'deadline',
+    arrive: 540,
+    steps: [
+      { shows: null },
+      { advance: 120 },
+      { shows: HELD },
+      { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: ['1'] },
+    ],
+    stored: unchanged,
   },
   {
     label: 'handing in the whole attempt closes the running section at that moment',
     close: 'attempt',
     arrive: 60,
-    uploads: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': iso(t.cutoff) }), accepted: ['1'], refused: [], seq_held: 6 }],
+    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': iso(t.cutoff) }), accepted: ['1'], refused: [], seq_held: 6 }],
     stored: { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, late: { '1': 'ALPHA' } },
   },
   {
     label: 'a mix: each differing answer judged on its own, equal ones in neither list',
     close: 'section',
     arrive: 60,
-    uploads: [
+    steps: [
       {
         seq: 6,
         answers: { '1': 'ALPHA', '2': 'BETA', '3': 'gamma', '4': 'delta', '5': 'EPSILON' },
@@ -209,7 +322,7 @@ const ROWS: Row[] = [
     label: 'a repeat of the same late upload finds nothing differing: section_closed refusing nothing',
     close: 'section',
     arrive: 60,
-    uploads: [
+    steps: [
       { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), accepted: ['1'], refused: [], seq_held: 6 },
       { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: [] },
     ],
@@ -221,7 +334,7 @@ const ROWS: Row[] = [
     label: 'after a late upload is taken, a later one stamped before the close is refused',
     close: 'section',
     arrive: 60,
-    uploads: [
+    steps: [
       { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), accepted: ['1'], refused: [], seq_held: 6 },
       { seq: 7, answers: { ...HELD, '1': 'ALPHA', '2': 'BETA' }, changedAt: (t) => ({ '1': mid(t), '2': mid(t) }), closed: ['2'] },
     ],
@@ -233,42 +346,65 @@ const ROWS: Row[] = [
     label: 'a lower seq after the close is judged by the same rule, and the higher seq is kept',
     close: 'section',
     arrive: 60,
-    uploads: [{ seq: 2, answers: { ...HELD, '3': 'GAMMA' }, changedAt: (t) => ({ '3': mid(t) }), accepted: ['3'], refused: [], seq_held: 5 }],
+    steps: [{ seq: 2, answers: { ...HELD, '3': 'GAMMA' }, changedAt: (t) => ({ '3': mid(t) }), accepted: ['3'], refused: [], seq_held: 5 }],
     stored: { seq: 5, answers: { ...HELD, '3': 'GAMMA' }, late: { '3': 'GAMMA' } },
   },
   {
     label: 'an equal seq after the close is judged by the same rule',
     close: 'section',
     arrive: 60,
-    uploads: [{ seq: 5, answers: { ...HELD, '3': 'GAMMA' }, changedAt: (t) => ({ '3': mid(t) }), accepted: ['3'], refused: [], seq_held: 5 }],
+    steps: [{ seq: 5, answers: { ...HELD, '3': 'GAMMA' }, changedAt: (t) => ({ '3': mid(t) }), accepted: ['3'], refused: [], seq_held: 5 }],
     stored: { seq: 5, answers: { ...HELD, '3': 'GAMMA' }, late: { '3': 'GAMMA' } },
   },
   {
     label: 'answers a late upload leaves out stay as they were',
     close: 'section',
     arrive: 60,
-    uploads: [{ seq: 6, answers: { '2': 'BETA' }, changedAt: (t) => ({ '2': mid(t) }), accepted: ['2'], refused: [], seq_held: 6 }],
+    steps: [{ seq: 6, answers: { '2': 'BETA' }, changedAt: (t) => ({ '2': mid(t) }), accepted: ['2'], refused: [], seq_held: 6 }],
     stored: { seq: 6, answers: { ...HELD, '2': 'BETA' }, late: { '2': 'BETA' } },
   },
 ];
 
 describe('late answers', () => {
   test.each(ROWS.map((r) => [r.label, r] as const))('%s', async (_label, row) => {
-    const s = await sitting(row.release);
+    const s = await sitting(row.release, row.alone);
     const times = await s.close(row.close);
     await centre.advance(row.arrive);
     if (row.releaseFirst) await centre.admin('POST', `rooms/${s.code}/release`, {});
     const arrivals: Record<string, { from: number; to: number; stamp: string }> = {};
     let lastTaken: { from: number; to: number } | null = null;
-    for (const upload of row.uploads) {
+    for (const [n, step] of row.steps.entries()) {
+      const where = `step ${n + 1}`;
+      if ('advance' in step) {
+        await centre.advance(step.advance);
+        continue;
+      }
+      if ('handIn' in step) {
+        const path = step.handIn === 'section' ? `ielts/attempts/${s.id}/sections/listening/submit/` : `ielts/attempts/${s.id}/submit/`;
+        const answer = await centre.api('POST', path, { token: s.token, body: {} });
+        expect([answer.status, codeOf(answer)], where).toEqual(step.code ? [409, step.code] : [200, undefined]);
+        continue;
+      }
+      if ('shows' in step) {
+        const view = dataOf(await centre.api('GET', `ielts/attempts/${s.id}/`, { token: s.token }));
+        if (step.shows === null) {
+          expect([view.status, view.results], where).toEqual(['submitted', undefined]);
+        } else {
+          const marked = (view.results?.listening?.questions ?? []) as { number: number; answer: string | null }[];
+          const answers = Object.fromEntries(marked.filter((q) => q.answer !== null).map((q) => [String(q.number), q.answer]));
+          expect([view.status, answers], where).toEqual(['completed', step.shows]);
+        }
+        continue;
+      }
+      const upload = step;
       const changedAt = upload.changedAt?.(times);
       const from = await clockNow();
       const answer: Answer = await s.put({ answers: upload.answers, seq: upload.seq, ...(changedAt ? { changed_at: changedAt } : {}) });
       const to = await clockNow();
       if (upload.closed) {
-        expect([answer.status, answer.body.success, codeOf(answer), answer.body.errors]).toEqual([200, false, 'section_closed', { refused: upload.closed }]);
+        expect([answer.status, answer.body.success, codeOf(answer), answer.body.errors], where).toEqual([200, false, 'section_closed', { refused: upload.closed }]);
       } else {
-        expect([answer.status, dataOf(answer)]).toEqual([200, { seq: upload.seq_held, stored: true, late: { accepted: upload.accepted, refused: upload.refused } }]);
+        expect([answer.status, dataOf(answer)], where).toEqual([200, { seq: upload.seq_held, stored: true, late: { accepted: upload.accepted, refused: upload.refused } }]);
         for (const q of upload.accepted!) arrivals[q] = { from, to, stamp: iso(Date.parse(changedAt![q]!)) };
         lastTaken = { from, to };
       }
@@ -385,6 +521,19 @@ describe('the grace period', () => {
     expect((await s.stored()).sections[0].answers['1']).toBe(taken ? 'ALPHA' : 'alpha');
   });
 
+  test('results released when the grace period ended stay released when it is made longer', async () => {
+    const s = await sitting('on_submit', true);
+    const times = await s.close('deadline');
+    await centre.advance(10 * 60);
+    const shown = dataOf(await centre.api('GET', `ielts/attempts/${s.id}/`, { token: s.token }));
+    expect([shown.status, shown.results.listening.raw]).toEqual(['completed', expect.any(Number)]);
+    await centre.admin('POST', 'late-grace', { minutes: 30 });
+    const again = dataOf(await centre.api('GET', `ielts/attempts/${s.id}/`, { token: s.token }));
+    expect(again.results).toEqual(shown.results);
+    const late = await s.put({ answers: { ...HELD, '1': 'ALPHA' }, seq: 6, changed_at: { '1': mid(times) } });
+    expect([codeOf(late), late.body.errors]).toEqual(['section_closed', { refused: ['1'] }]);
+  });
+
   test.each([
     ['negative', -1],
     ['more than a day', 1441],
@@ -402,5 +551,19 @@ describe('the grace period', () => {
     await centre.admin('POST', 'late-grace', { minutes: 42 });
     await centre.restart();
     expect(await centre.admin('GET', 'late-grace')).toEqual({ minutes: 42 });
+  });
+});
+
+describe('the release of an attempt handed in by time, at the end of the grace period', () => {
+  const HANDED_IN = Date.UTC(2030, 0, 1, 10, 0, 0);
+  const GRACE = 10 * 60_000;
+  test.each([
+    ['just after the hand-in', 1000, GRACE, null],
+    ['at the very end of the grace period, when a late upload is still listened to', GRACE, GRACE, null],
+    ['a moment after its end, dated at its end', GRACE + 1, GRACE, HANDED_IN + GRACE],
+    ['hours after its end, dated at its end', 5 * 3600_000, GRACE, HANDED_IN + GRACE],
+    ['with no grace period, a moment after the hand-in', 1, 0, HANDED_IN],
+  ])('%s', (_label, after, grace, released) => {
+    expect(releaseByGrace(HANDED_IN, HANDED_IN + after, grace)).toBe(released);
   });
 });

@@ -1,6 +1,7 @@
 // A database made by the centre before device binding and late answers is upgraded in place when
 // a newer centre opens it: what it held stays, the new records start empty, and the new rules
-// work on the old attempt. A database from a newer centre is not opened.
+// work on the old attempt; results it had released on hand-in stay released. A database from a
+// newer centre is not opened.
 import Database from 'better-sqlite3';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -47,8 +48,12 @@ afterAll(() => {
 
 const TOKEN = 'earlier-centre-token';
 const ATTEMPT = '6f1c2a9e-0000-4000-8000-000000000001';
+const HANDED_IN = '6f1c2a9e-0000-4000-8000-000000000002';
 
-/** An earlier centre's database with one attempt part-way through Listening. */
+/**
+ * An earlier centre's database with one attempt part-way through Listening and one handed in,
+ * in a room releasing on hand-in, a minute ago.
+ */
 function earlierDatabase(file: string): void {
   const db = new Database(file);
   db.exec(EARLIER_SCHEMA);
@@ -67,6 +72,19 @@ function earlierDatabase(file: string): void {
     `INSERT INTO attempt_sections (attempt_id, section, position, started_at, deadline, seq, answers)
      VALUES (?, 'listening', 0, ?, ?, 3, ?)`,
   ).run(ATTEMPT, now - 60_000, now + 23 * 60_000, JSON.stringify({ '1': 'harbour' }));
+  db.prepare(
+    `INSERT INTO rooms (code, title, test_id, sections, opens_at, closes_at, release, pause_allowed, replay_allowed)
+     VALUES ('KL-7002', '', 'academic-1', ?, ?, ?, 'on_submit', 0, 0)`,
+  ).run(JSON.stringify([{ section: 'listening', minutes: 22, review_minutes: 2 }]), now - 3 * 3600_000, now + 3600_000);
+  const handedIn = now - 60_000;
+  db.prepare(
+    `INSERT INTO attempts (id, room_code, candidate_id, candidate_name, feedback_language, started_at, submitted_at)
+     VALUES (?, 'KL-7002', 1, 'Earlier Candidate', 'en', ?, ?)`,
+  ).run(HANDED_IN, handedIn - 600_000, handedIn);
+  db.prepare(
+    `INSERT INTO attempt_sections (attempt_id, section, position, started_at, deadline, submitted_at, seq, answers)
+     VALUES (?, 'listening', 0, ?, ?, ?, 2, ?)`,
+  ).run(HANDED_IN, handedIn - 600_000, handedIn + 840_000, handedIn, JSON.stringify({ '1': 'harbour' }));
   db.close();
 }
 
@@ -80,6 +98,9 @@ test('an earlier database is upgraded in place, keeping what it held', async () 
     const before = await admin('GET', `attempts/${ATTEMPT}`);
     expect(before).toMatchObject({ candidate_name: 'Earlier Candidate', device_id: null, barred_devices: [] });
     expect(before.sections[0]).toMatchObject({ state: 'in_progress', seq: 3, answers: { '1': 'harbour' }, acked_at: null, late: {} });
+    // Results released at the hand-in before the upgrade are still out.
+    const released = dataOf(await request(running.port, 'GET', `/public/apps/ielts/attempts/${HANDED_IN}/`, { token: TOKEN }));
+    expect([released.status, released.results?.listening?.questions?.[0]?.answer]).toEqual(['completed', 'harbour']);
 
     // The old attempt binds on its first call with a device id and takes answers as before.
     const put = (device: string, seq: number) =>

@@ -2,6 +2,9 @@
 // time (on the centre's clock) the candidate last changed it; a stamp is the application's own
 // claim, so it is listened to only for a while after the close (the grace period), never once
 // the results are out, and only where it is consistent with what the centre already holds.
+// In a room releasing results on hand-in, an attempt handed in by time keeps its results back
+// until its application confirms the hand-in or the grace period ends, so that late answers can
+// still count.
 import type { Store } from './storage';
 
 export const LATE_GRACE_MINUTES = 10;
@@ -86,4 +89,14 @@ export function judgeLate(upload: LateUpload): LateJudgement {
     }
   }
   return { accepted, refused };
+}
+
+/**
+ * When the results of an attempt that time alone handed in, in a room releasing on hand-in, are
+ * released by time: at the end of the grace period after the hand-in, once that has passed; null
+ * while late answers may still arrive (an upload at the very end is still listened to).
+ */
+export function releaseByGrace(handedInAt: number, now: number, graceMs: number): number | null {
+  const end = handedInAt + graceMs;
+  return now > end ? end : null;
 }

@@ -20,7 +20,7 @@ import {
 } from './content';
 import { Assessments } from './assessments';
 import { countWords, MIN_WORDS_TO_ASSESS } from './examiner';
-import { judgeLate, LateGrace } from './late';
+import { judgeLate, LateGrace, releaseByGrace } from './late';
 import { MediaSigner } from './media';
 import { fail } from './replies';
 import type { AttemptRow, CandidateRow, LateEntry, RoomRow, SectionRow, Store } from './storage';
@@ -144,6 +144,7 @@ export class Centre {
   lookup(code: string, candidate: CandidateRow) {
     const room = this.requireRoom(code);
     const attemptRow = this.store.attemptFor(room.code, candidate.id);
+    if (attemptRow) this.settle(attemptRow.id);
     const reason = this.joinRefusal(room, candidate);
     return {
       room: this.roomInfo(room),
@@ -171,6 +172,7 @@ export class Centre {
       const existing = this.store.attemptFor(room.code, candidate.id);
       if (existing) {
         this.claimDevice(existing, device);
+        this.settle(existing.id);
         return this.attemptView(existing.id);
       }
       const refusal = this.joinRefusal(room, candidate);
@@ -208,12 +210,13 @@ export class Centre {
   /**
    * One attempt on one computer: a call carrying a device id binds an unbound attempt to it,
    * unless that device was moved away from; a call from any other device than the bound one is
-   * refused. A call without a device id is never refused for this.
+   * refused. A call without a device id is never refused for this. A call that is going to be
+   * refused for another reason checks the device without binding it (`bind` false).
    */
-  private claimDevice(attempt: AttemptRow, device: string | null): void {
+  private claimDevice(attempt: AttemptRow, device: string | null, bind = true): void {
     if (device === null || attempt.device_id === device) return;
     if (attempt.device_id !== null || this.store.isBarred(attempt.id, device)) fail(409, 'other_device');
-    this.store.bindDevice(attempt.id, device);
+    if (bind) this.store.bindDevice(attempt.id, device);
   }
 
   /**
@@ -232,31 +235,62 @@ export class Centre {
 
   /**
    * Writes down what time alone has decided: sections past their deadline are handed in at the
-   * deadline, a closed or cancelled room hands in an attempt with nothing left running, and an
-   * attempt with every section handed in is handed in. Reads call this first, so the stored
-   * state never lags the clock.
+   * deadline, a closed or cancelled room hands in an attempt with nothing left running, an
+   * attempt with every section handed in is handed in, and in a room releasing on hand-in the
+   * results of an attempt handed in by time are released once the grace period after its hand-in
+   * has passed. Reads call this first, so the stored state never lags the clock.
    */
   settle(attemptId: string): void {
     this.store.transaction(() => {
-      const now = this.clock.now();
       const attempt = this.store.attempt(attemptId);
-      if (!attempt || attempt.submitted_at !== null) return;
+      if (!attempt) return;
       const room = this.store.room(attempt.room_code)!;
-      let sections = this.store.sections(attemptId);
-      for (const s of sections) {
-        if (s.submitted_at === null && s.deadline !== null && now >= s.deadline) {
-          this.store.submitSection(attemptId, s.section, s.deadline);
-        }
-      }
-      sections = this.store.sections(attemptId);
-      const running = sections.some((s) => s.started_at !== null && s.submitted_at === null);
-      const roomOver = this.roomState(room, now) === 'closed' || this.roomState(room, now) === 'cancelled';
-      if (sections.every((s) => s.submitted_at !== null)) {
-        this.handIn(attemptId, Math.max(...sections.map((s) => s.submitted_at!)));
-      } else if (roomOver && !running) {
-        this.handIn(attemptId, Math.min(now, room.closes_at));
-      }
+      const now = this.clock.now();
+      if (attempt.submitted_at === null) this.handInWhatIsOver(attemptId, room, now);
+      this.releaseByTime(attemptId, room, now);
     });
+  }
+
+  /** Sections past their deadline, then the attempt when nothing of it is left to sit. */
+  private handInWhatIsOver(attemptId: string, room: RoomRow, now: number): void {
+    let sections = this.store.sections(attemptId);
+    for (const s of sections) {
+      if (s.submitted_at === null && s.deadline !== null && now >= s.deadline) {
+        this.store.submitSection(attemptId, s.section, s.deadline);
+      }
+    }
+    sections = this.store.sections(attemptId);
+    const running = sections.some((s) => s.started_at !== null && s.submitted_at === null);
+    const roomOver = this.roomState(room, now) === 'closed' || this.roomState(room, now) === 'cancelled';
+    if (sections.every((s) => s.submitted_at !== null)) {
+      this.handIn(attemptId, Math.max(...sections.map((s) => s.submitted_at!)));
+    } else if (roomOver && !running) {
+      this.handIn(attemptId, Math.min(now, room.closes_at));
+    }
+  }
+
+  /**
+   * An attempt handed in by time, in a room releasing on hand-in, has its results released at the
+   * end of the grace period after its hand-in, unless its application confirmed the hand-in first
+   * (see confirmHandIn): until then late answers typed before the cut-off may still count.
+   */
+  private releaseByTime(attemptId: string, room: RoomRow, now: number): void {
+    if (room.release !== 'on_submit') return;
+    const attempt = this.store.attempt(attemptId)!;
+    if (attempt.submitted_at === null || attempt.released_at !== null) return;
+    const at = releaseByGrace(attempt.submitted_at, now, this.lateGrace.minutes * 60_000);
+    if (at !== null) this.store.releaseAttempt(attemptId, at);
+  }
+
+  /**
+   * A hand-in call from the candidate's application on a handed-in attempt, whether the call
+   * handed it in or time had done so before: the application sends its last answers before it
+   * hands in, so nothing more is coming, and a room releasing on hand-in releases the results now.
+   */
+  private confirmHandIn(attemptId: string): void {
+    const attempt = this.store.attempt(attemptId)!;
+    const room = this.store.room(attempt.room_code)!;
+    if (room.release === 'on_submit') this.store.releaseAttempt(attemptId, this.clock.now());
   }
 
   private handIn(attemptId: string, at: number): void {
@@ -417,19 +451,26 @@ export class Centre {
       // Handing in again is a retry of a hand-in whose answer was lost: it succeeds.
       if (row.submitted_at === null) this.store.submitSection(id, section, this.clock.now());
       this.settle(id);
+      // A hand-in that completes the attempt, or the application's confirmation of an attempt
+      // time handed in; nothing while sections remain (releasing needs a handed-in attempt).
+      this.confirmHandIn(id);
       return { attempt: this.attemptView(id) };
     });
   }
 
   submitAttempt(id: string, candidate: CandidateRow, body: Record<string, unknown> = {}) {
     const device = deviceIdOf(body);
-    return this.store.transaction(() => {
+    const answer = this.store.transaction(() => {
       const attempt = this.requireAttempt(id, candidate);
-      this.claimDevice(attempt, device);
-      if (attempt.submitted_at !== null) fail(409, 'attempt_submitted');
-      this.handIn(id, this.clock.now());
-      return { attempt: this.attemptView(id) };
+      const handedIn = attempt.submitted_at !== null;
+      // Handing in again is refused and binds nothing, yet from the sitting computer it still
+      // confirms the hand-in: the refusal is given once that is stored.
+      this.claimDevice(attempt, device, !handedIn);
+      if (!handedIn) this.handIn(id, this.clock.now());
+      this.confirmHandIn(id);
+      return handedIn ? null : { attempt: this.attemptView(id) };
     });
+    return answer ?? fail(409, 'attempt_submitted');
   }
 
   attemptsOf(candidate: CandidateRow): RoomAttempt[] {
@@ -473,7 +514,7 @@ export class Centre {
     };
     if (attempt.submitted_at !== null) {
       view.status = 'submitted';
-      if (this.released(room, now)) {
+      if (this.resultsReleased(attempt, room, now)) {
         view.results = this.results(attempt, room);
         if (!view.results.writing?.pending) view.status = COMPLETED;
       }
@@ -481,15 +522,16 @@ export class Centre {
     return view;
   }
 
-  private released(room: RoomRow, now: number): boolean {
-    if (room.release === 'on_submit') return true;
+  /**
+   * Whether the attempt's results are out: it is handed in and released, for a room releasing on
+   * hand-in by the attempt's own release (see settle and confirmHandIn), else by the room's: its
+   * close for `after_close`, the teacher's release for `manual`.
+   */
+  resultsReleased(attempt: AttemptRow, room: RoomRow, now = this.clock.now()): boolean {
+    if (attempt.submitted_at === null) return false;
+    if (room.release === 'on_submit') return attempt.released_at !== null;
     if (room.release === 'after_close') return now >= room.closes_at || room.cancelled === 1;
     return room.released_at !== null;
-  }
-
-  /** Whether the attempt's results are out: it is handed in and its room has released them. */
-  resultsReleased(attempt: AttemptRow, room: RoomRow, now = this.clock.now()): boolean {
-    return attempt.submitted_at !== null && this.released(room, now);
   }
 
   private results(attempt: AttemptRow, room: RoomRow): AttemptResults {

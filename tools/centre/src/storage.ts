@@ -37,6 +37,11 @@ export interface AttemptRow {
   submitted_at: number | null;
   /** The device the attempt is being sat on, or null when none is bound. */
   device_id: string | null;
+  /**
+   * In a room releasing results on hand-in: when this attempt's results were released, or null
+   * before. Unused in other rooms, whose release is the room's.
+   */
+  released_at: number | null;
 }
 
 export interface SectionRow {
@@ -110,6 +115,11 @@ const MIGRATIONS: readonly string[] = [
      barred_at INTEGER NOT NULL, PRIMARY KEY (attempt_id, device_id));
    ALTER TABLE attempt_sections ADD COLUMN acked_at INTEGER;
    ALTER TABLE attempt_sections ADD COLUMN late TEXT NOT NULL DEFAULT '{}';`,
+  // The release of an attempt's results in a room releasing on hand-in. Attempts handed in
+  // before this step had theirs released at the hand-in, and keep them.
+  `ALTER TABLE attempts ADD COLUMN released_at INTEGER;
+   UPDATE attempts SET released_at = submitted_at
+   WHERE submitted_at IS NOT NULL AND room_code IN (SELECT code FROM rooms WHERE release = 'on_submit');`,
 ];
 
 /** The number of migration steps a database of this centre has. */
@@ -182,6 +192,9 @@ export class Store {
       ),
       allAttempts: db.prepare<[], AttemptRow>('SELECT * FROM attempts ORDER BY started_at, id'),
       submitAttempt: db.prepare('UPDATE attempts SET submitted_at = ? WHERE id = ? AND submitted_at IS NULL'),
+      releaseAttempt: db.prepare(
+        'UPDATE attempts SET released_at = ? WHERE id = ? AND submitted_at IS NOT NULL AND released_at IS NULL',
+      ),
       addSection: db.prepare('INSERT INTO attempt_sections (attempt_id, section, position) VALUES (?, ?, ?)'),
       sectionsOf: db.prepare<[string], SectionRow>(
         'SELECT * FROM attempt_sections WHERE attempt_id = ? ORDER BY position',
@@ -275,7 +288,7 @@ export class Store {
     return this.stmt.cancelRoom.run(code).changes > 0;
   }
 
-  addAttempt(row: Omit<AttemptRow, 'submitted_at'>, sections: readonly string[]): void {
+  addAttempt(row: Omit<AttemptRow, 'submitted_at' | 'released_at'>, sections: readonly string[]): void {
     this.transaction(() => {
       this.stmt.addAttempt.run(
         row.id, row.room_code, row.candidate_id, row.candidate_name, row.feedback_language, row.started_at, row.device_id,
@@ -303,6 +316,11 @@ export class Store {
 
   submitAttempt(id: string, at: number): void {
     this.stmt.submitAttempt.run(at, id);
+  }
+
+  /** Notes the release of a handed-in attempt's results; a release already noted stays as it was. */
+  releaseAttempt(id: string, at: number): void {
+    this.stmt.releaseAttempt.run(at, id);
   }
 
   sections(attemptId: string): SectionRow[] {
