@@ -1,6 +1,7 @@
 // One attempt on one computer, over real HTTP: the device that joins (or first calls) binds the
 // attempt, other devices are refused as other_device in each endpoint's failure form, calls
 // without a device id are never refused for it, and the teacher's move hands the attempt over.
+// The package read carries the device id in its query rather than a body.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { codeOf, dataOf, request, startTestCentre, type Answer, type TestCentre } from './test-support';
 
@@ -28,7 +29,7 @@ function messageOf(answer: Answer): string | undefined {
   return b?.message ?? b?.detail ?? b?.error?.message;
 }
 
-type Call = 'join' | 'start' | 'answers' | 'submitSection' | 'submitAttempt' | 'move';
+type Call = 'join' | 'start' | 'package' | 'answers' | 'submitSection' | 'submitAttempt' | 'move';
 
 interface Step {
   call: Call;
@@ -58,6 +59,10 @@ async function sitter(joinAs: string | null) {
         return join(step.device);
       case 'start':
         return centre.api('POST', `ielts/attempts/${id}/sections/listening/start/`, { token: who.token, body });
+      case 'package': {
+        const query = step.device === null ? '' : `?device_id=${encodeURIComponent(step.device)}`;
+        return centre.api('GET', `ielts/attempts/${id}/package/${query}`, { token: who.token });
+      }
       case 'answers':
         return centre.api('PUT', `ielts/attempts/${id}/answers/`, {
           token: who.token,
@@ -71,7 +76,7 @@ async function sitter(joinAs: string | null) {
         return adminCall('POST', `attempts/${id}/move`);
     }
   };
-  return { id, run, stored: () => centre.admin('GET', `attempts/${id}`) };
+  return { id, token: who.token, run, stored: () => centre.admin('GET', `attempts/${id}`) };
 }
 
 interface Row {
@@ -119,6 +124,18 @@ const ROWS: Row[] = [
     stored: { device_id: A, barred_devices: [], listening: { state: 'in_progress', seq: 1, answers: { '1': 'harbour' } } },
   },
   {
+    // The running section's content and answers are not shown to another computer.
+    label: 'another device opening the package is refused, and sees nothing',
+    joinAs: A,
+    steps: [
+      started(),
+      { call: 'answers', device: A, seq: 1, answers: { '1': 'harbour' }, data: { seq: 1, stored: true } },
+      { call: 'package', device: B, refused: [409, 'other_device'] },
+      { call: 'package', device: A },
+    ],
+    stored: { device_id: A, barred_devices: [], listening: { state: 'in_progress', seq: 1, answers: { '1': 'harbour' } } },
+  },
+  {
     label: 'another device handing in the section is refused, and the section runs on',
     joinAs: A,
     steps: [started(), { call: 'submitSection', device: B, refused: [409, 'other_device'] }],
@@ -136,6 +153,7 @@ const ROWS: Row[] = [
     steps: [
       { call: 'join', device: null },
       started(null),
+      { call: 'package', device: null },
       { call: 'answers', device: null, seq: 1, answers: { '2': 'ferry' }, data: { seq: 1, stored: true } },
       { call: 'submitSection', device: null },
     ],
@@ -172,6 +190,17 @@ const ROWS: Row[] = [
     stored: { device_id: C, barred_devices: [], listening: { state: 'in_progress', seq: 1, answers: { '3': 'from C' } } },
   },
   {
+    label: 'an attempt joined without a device id binds the device that opens its package',
+    joinAs: null,
+    steps: [
+      started(null),
+      { call: 'package', device: C },
+      { call: 'package', device: A, refused: [409, 'other_device'] },
+      { call: 'start', device: A, refused: [409, 'other_device'] },
+    ],
+    stored: { device_id: C, barred_devices: [], listening: { state: 'in_progress', seq: null, answers: {} } },
+  },
+  {
     label: 'a move: the next other device binds, the first is refused from then on',
     joinAs: A,
     steps: [
@@ -182,6 +211,8 @@ const ROWS: Row[] = [
       { call: 'answers', device: B, seq: 4, answers: { '1': 'on B' }, data: { seq: 4, stored: true } },
       { call: 'answers', device: A, seq: 5, answers: { '1': 'A again' }, refused: [200, 'other_device'] },
       { call: 'join', device: A, refused: [409, 'other_device'] },
+      { call: 'package', device: A, refused: [409, 'other_device'] },
+      { call: 'package', device: B },
       { call: 'submitSection', device: A, refused: [409, 'other_device'] },
       { call: 'submitSection', device: B },
     ],
@@ -196,6 +227,18 @@ const ROWS: Row[] = [
       started(null),
     ],
     stored: { device_id: null, barred_devices: [A], listening: { state: 'in_progress', seq: null, answers: {} } },
+  },
+  {
+    label: 'after a move the package binds the next other device, and the barred one may not open it',
+    joinAs: A,
+    steps: [
+      started(),
+      { call: 'move', device: null },
+      { call: 'package', device: A, refused: [409, 'other_device'] },
+      { call: 'package', device: B },
+      { call: 'answers', device: C, seq: 1, answers: { '1': 'C' }, refused: [200, 'other_device'] },
+    ],
+    stored: { device_id: B, barred_devices: [A], listening: { state: 'in_progress', seq: null, answers: {} } },
   },
   {
     label: 'a second move bars the second device too',
@@ -250,6 +293,7 @@ describe('device binding', () => {
     const forms: [Call, unknown][] = [
       ['join', { success: false, error: { code: 'other_device', message: OTHER_DEVICE } }],
       ['start', { success: false, error: { code: 'other_device', message: OTHER_DEVICE } }],
+      ['package', { success: false, error: { code: 'other_device', message: OTHER_DEVICE } }],
       ['answers', { success: false, error: { code: 'other_device', message: OTHER_DEVICE } }],
       ['submitSection', { code: 'other_device', message: OTHER_DEVICE }],
       ['submitAttempt', { code: 'other_device', detail: OTHER_DEVICE }],
@@ -295,11 +339,29 @@ describe('the device id is checked', () => {
   });
 
   test.each([
+    ['an empty text', '?device_id='],
+    ['129 characters', `?device_id=${'d'.repeat(129)}`],
+    ['a control character', '?device_id=device%07a'],
+    ['a line break', '?device_id=device%0Aa'],
+    ['given twice', `?device_id=${A}&device_id=${A}`],
+  ])('in the package query, %s is refused, and nothing is bound', async (_label, query) => {
+    const s = await sitter(null);
+    await s.run(started(null));
+    const answer = await centre.api('GET', `ielts/attempts/${s.id}/package/${query}`, { token: s.token });
+    expect([answer.status, answer.body]).toEqual([
+      400,
+      { success: false, error: { code: 'validation_error', message: expect.any(String) }, errors: { device_id: [expect.any(String)] } },
+    ]);
+    expect((await s.stored()).device_id).toBeNull();
+  });
+
+  test.each([
     ['128 characters', 'd'.repeat(128)],
     ['one character', 'x'],
     ['letters beyond ASCII', 'ноутбук-7 教室'],
-  ])('%s binds', async (_label, device) => {
+  ])('%s binds, and opens the package as the query gives it', async (_label, device) => {
     const s = await sitter(device);
     expect((await s.stored()).device_id).toBe(device);
+    expect((await s.run({ call: 'package', device })).status).toBe(200);
   });
 });

@@ -18,9 +18,10 @@
 //
 // Per-field problems add an `errors` object to whichever form the endpoint uses.
 //
-// The calls acting on an attempt (join, start, answers, the two hand-ins) may carry `device_id`;
-// a call from another computer than the one the attempt is bound to is refused with 409
-// `other_device` in the endpoint's failure form (for answers: status 200 with success false).
+// The calls acting on an attempt (join, start, answers, the two hand-ins) may carry `device_id`
+// in their body, and the package read in its query (`?device_id=`); a call from another computer
+// than the one the attempt is bound to is refused with 409 `other_device` in the endpoint's
+// failure form (for answers: status 200 with success false).
 import type { CandidateRow } from './storage';
 import type { Centre } from './rules';
 import { CentreFailure, type ErrorForm, fail, failureBody, successBody, type SuccessForm } from './replies';
@@ -54,6 +55,13 @@ interface Route {
 
 const ok = (data: unknown, status = 200): ApiAnswer => ({ status, data });
 
+/** A query's `device_id` as a body would carry it: absent, one text, or several (refused). */
+function deviceQuery(query: URLSearchParams): Record<string, unknown> {
+  const given = query.getAll('device_id');
+  if (given.length === 0) return {};
+  return { device_id: given.length === 1 ? given[0] : given };
+}
+
 const ROUTES: Route[] = [
   {
     method: 'GET', pattern: ['ielts', 'rooms', ':code'], success: 'wrapped', failure: 'code',
@@ -79,7 +87,10 @@ const ROUTES: Route[] = [
   },
   {
     method: 'GET', pattern: ['ielts', 'attempts', ':id', 'package'], success: 'wrapped', failure: 'error_object',
-    run: (c, r, p) => ok(c.packageOf(p.id!, r.candidate(), r.base)),
+    run: (c, r, p) => {
+      const candidate = r.candidate();
+      return ok(c.packageOf(p.id!, candidate, r.base, deviceQuery(r.query)));
+    },
   },
   {
     method: 'POST', pattern: ['ielts', 'attempts', ':id', 'sections', ':section', 'start'], success: 'wrapped', failure: 'error_object',

@@ -327,17 +327,25 @@ export class Centre {
     });
   }
 
-  packageOf(id: string, candidate: CandidateRow, base: string) {
-    const attempt = this.requireAttempt(id, candidate);
-    const rows = this.store.sections(id);
-    const open = rows.filter((s) => s.started_at !== null && s.submitted_at === null);
-    const answers: Record<string, Answers> = {};
-    for (const s of rows) if (s.started_at !== null) answers[s.section] = parseAnswers(s.answers);
-    return {
-      attempt: this.attemptView(id),
-      sections: open.map((s) => this.sectionPackage(attempt, s.section as SectionKey, base)),
-      answers,
-    };
+  /**
+   * The running sections' content and the stored answers. `query.device_id`, when given, is
+   * checked and claimed as on the other attempt calls, so another computer sees nothing.
+   */
+  packageOf(id: string, candidate: CandidateRow, base: string, query: Record<string, unknown> = {}) {
+    const device = deviceIdOf(query);
+    return this.store.transaction(() => {
+      const attempt = this.requireAttempt(id, candidate);
+      this.claimDevice(attempt, device);
+      const rows = this.store.sections(id);
+      const open = rows.filter((s) => s.started_at !== null && s.submitted_at === null);
+      const answers: Record<string, Answers> = {};
+      for (const s of rows) if (s.started_at !== null) answers[s.section] = parseAnswers(s.answers);
+      return {
+        attempt: this.attemptView(id),
+        sections: open.map((s) => this.sectionPackage(attempt, s.section as SectionKey, base)),
+        answers,
+      };
+    });
   }
 
   private sectionPackage(attempt: AttemptRow, section: SectionKey, base: string) {
