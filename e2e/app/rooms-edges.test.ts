@@ -597,8 +597,9 @@ describe('rooms at the edges, through a fault proxy, in the real window', () => 
       await createRoom(centre, {
         code: first,
         sections: [{ section: 'reading', minutes: 1, review_minutes: 0 }],
-        // Results released at the cut-off would close the door to late answers at once.
-        release: 'manual',
+        // Results on hand-in: an attempt handed in by time waits for the program's own hand-in
+        // (or the grace period) before its results come out, so the late answers still count.
+        release: 'on_submit',
       });
       await openRoom(on, first);
       await waitForSitting(on);
@@ -674,14 +675,12 @@ describe('rooms at the edges, through a fault proxy, in the real window', () => 
         60_000,
         'the library never recorded the refused answers',
       );
-      // The section is closed at the centre; the candidate, told so, hands in what is left.
-      console.info(`after the late answers were judged: ${JSON.stringify(await screenState(on))}`);
-      if (await on.run<boolean>(`return !!document.querySelector('.exam');`)) {
-        await dismissToasts(on);
-        await clickWhenFree(on, '.exam-nav-hand-in');
-        await clickWhenFree(on, '.hand-in-confirm');
-        await waitForSitting(on, 30_000);
-      }
+      // The section is closed at the centre, so it ends here too, with no click.
+      await waitForSitting(on, 30_000).catch(async () => {
+        throw new Error(
+          `the section stayed open after the centre closed it: ${JSON.stringify(await screenState(on))}`,
+        );
+      });
       const notice = await on
         .waitFor<string>(
           `const n = document.querySelector('.refused-notice[data-section="reading"]');
