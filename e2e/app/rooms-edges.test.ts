@@ -218,15 +218,6 @@ function rowState(on: AppSession, section: Section): Promise<string | null> {
   );
 }
 
-/** Closes the notices that pop up over the window (they may cover the navigator's buttons). */
-async function dismissToasts(on: AppSession): Promise<void> {
-  for (let i = 0; i < 5; i++) {
-    if (!(await on.run<boolean>(`return !!document.querySelector('.toast button');`))) return;
-    await clickWhenFree(on, '.toast button');
-    await sleep(300);
-  }
-}
-
 /** What the window shows, for a failure's message. */
 function screenState(on: AppSession): Promise<unknown> {
   return on.run(
