@@ -130,7 +130,7 @@ export async function startCentre(options: CentreStartOptions = {}): Promise<Run
   const dir = mkdtempSync(join(tmpdir(), 'kestrelon-centre-'));
   const db = options.db ?? join(dir, 'centre.sqlite');
   const secretArgs =
-    options.adminSecret === undefined ? [] : ['--admin-secret', options.adminSecret];
+    options.adminSecret === undefined ? [] : [`--admin-secret=${options.adminSecret}`];
   let child = spawnCentre(['--port', String(options.port ?? 0), '--db', db, ...secretArgs]);
   let ready: ReadyLine;
   try {
@@ -144,7 +144,9 @@ export async function startCentre(options: CentreStartOptions = {}): Promise<Run
   const adminSecret = ready.admin_secret;
   const port = new URL(base).port;
   // A restart names everything the first start settled, so nothing is left to chance.
-  const restartArgs = ['--port', port, '--db', db, '--admin-secret', adminSecret];
+  // One word with the value: a random secret may start with a dash, which a separate
+  // argument would make read as an option.
+  const restartArgs = ['--port', port, '--db', db, `--admin-secret=${adminSecret}`];
 
   async function admin(method: string, path: string, body?: unknown): Promise<unknown> {
     // The centre's admin door opens to loopback callers only; Node does not resolve
