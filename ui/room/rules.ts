@@ -280,8 +280,6 @@ export function finalPassWait(pass: number): number {
 
 // ---- Handing in ------------------------------------------------------------------------------
 
-export const HAND_IN_TRIES = 4;
-
 /** The wait before the next try of a hand-in after `tries` failed ones: 2, 4, 8, 16, 30, 30 … s. */
 export function handInBackoff(tries: number): number {
   return Math.min(30_000, 2000 * 2 ** Math.min(Math.max(tries - 1, 0), 5));
@@ -304,22 +302,6 @@ export function deadlinePassed(
 ): boolean {
   const deadline = localDeadline(attemptSection(attempt, section), offset);
   return deadline !== null && now >= deadline;
-}
-
-/**
- * After a failed try of a section hand-in: the wait before the next try, or null to stop. When
- * time is up everything but a section the centre does not know is tried again; a candidate's own
- * hand-in only after a passing fault.
- */
-export function handInRetryWait(
-  reason: SubmitReason,
-  error: CentreError,
-  tryNumber: number,
-): number | null {
-  if (tryNumber >= HAND_IN_TRIES) return null;
-  if (error.code === 'section_not_started' || error.status === 404) return null;
-  if (reason === 'student' && !isTransient(error)) return null;
-  return 1200 * tryNumber;
 }
 
 // ---- Media links -----------------------------------------------------------------------------

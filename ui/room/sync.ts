@@ -524,7 +524,8 @@ export function createRoomSync(services: RoomSyncServices) {
           final: true,
         }));
         const fetched = await api.attempt(at, id);
-        if (fetched.ok && attemptIn(fetched.data)) keep(at.base, attemptIn(fetched.data)!);
+        const current = fetched.ok ? attemptIn(fetched.data) : null;
+        if (current) keep(at.base, current);
         return 'refused';
       }
       const fetched = await api.attempt(at, id);
