@@ -9,7 +9,10 @@ let passed = 0;
 let failed = 0;
 let skipped = 0;
 const failures = [];
-const firstLine = (text) => String(text ?? '').split('\n').find((l) => l.trim() !== '') ?? '';
+const firstLine = (text) =>
+  String(text ?? '')
+    .split('\n')
+    .find((l) => l.trim() !== '') ?? '';
 
 for (const name of readdirSync(dir)) {
   const text = readFileSync(join(dir, name), 'utf8');
