@@ -2,7 +2,7 @@ import { describe, expect, test } from 'vitest';
 import type { ResultWriting } from '../centre/attempt';
 import { practice, results, roomAttempt, roomRecord, score, work } from './fixtures';
 import { allSummaries, practiceSummary, roomSummary } from './summary';
-import type { PracticeAttempt, WritingTaskRecord } from './types';
+import type { PracticeAttempt, RoomRecord, WritingTaskRecord } from './types';
 
 const task = (status: WritingTaskRecord['status'], band: number | null): WritingTaskRecord => ({
   words: 250,
@@ -266,6 +266,33 @@ describe('room summary', () => {
         error: 'assessment_failed',
       },
     ]);
+  });
+
+  test.each<[string, RoomRecord['content'], string[]]>([
+    [
+      'the content this computer received gives each task its prompt',
+      {
+        writing: {
+          tasks: [
+            { number: 1, kind: 'task1', prompt: 'The chart shows museum visits.' },
+            { number: 2, kind: 'task2', prompt: 'Should cities build more parks?' },
+          ],
+        },
+      },
+      ['The chart shows museum visits.', 'Should cities build more parks?'],
+    ],
+    ['Writing never opened here: no prompt', undefined, ['', '']],
+    [
+      'only Task 2 in the content',
+      { writing: { tasks: [{ number: 2, kind: 'task2', prompt: 'Parks?' }] } },
+      ['', 'Parks?'],
+    ],
+  ])('room Writing prompt: %s', (_n, content, prompts) => {
+    const record = roomRecord({
+      attempt: roomAttempt({ status: 'graded', results: results() }),
+      ...(content ? { content } : {}),
+    });
+    expect(roomSummary(record).writing.map((w) => w.prompt)).toEqual(prompts);
   });
 
   test.each([

@@ -8,6 +8,7 @@ import { SECTION_KEYS, type SectionKey, type WritingTaskKind } from '../package/
 import { overallBand, writingBand, type Band } from '../scoring/bands';
 import type { MarkedQuestion } from '../scoring/marking';
 import { isObject, normaliseAssessment } from './assessment';
+import { contentPrompt } from './taskPrompt';
 import type {
   AttemptSummary,
   Library,
@@ -129,7 +130,8 @@ function roomWritingEntries(record: RoomRecord, tasks: Record<string, unknown>):
       band: bandOf(task.band),
       result,
       text,
-      prompt: '',
+      // The task as this computer received it, when the Writing section was opened here.
+      prompt: contentPrompt(record.content?.writing, number) ?? '',
       words: result ? result.word_count.count : spaceSeparatedWords(text),
       error: typeof task.error_code === 'string' ? task.error_code : null,
     });

@@ -8,7 +8,8 @@ import { fmt, formatters } from '../../i18n/format';
 import { LOCALE_TAGS, type Language } from '../../i18n/preferences';
 import type { AssessmentDocument, IssueType } from '../../library/assessment';
 import type { AttemptSummary, SectionSummary, WritingSummary } from '../../library/types';
-import type { Option, SectionContent, SectionKey, WritingSection } from '../../package/types';
+import { taskPrompt } from '../../library/taskPrompt';
+import type { Option, SectionContent, SectionKey } from '../../package/types';
 import { reviewLookup } from '../../package/views';
 import { bandText, cefrLevel, lowestSection } from '../../scoring/bands';
 import type { MarkedQuestion } from '../../scoring/marking';
@@ -513,10 +514,7 @@ function markedText(
 ) {
   const { m } = env;
   sectionHeading(page, m.report.essayTitle);
-  const writing = content('writing') as WritingSection | null;
-  const prompt =
-    writing?.tasks?.find((task) => task.number === entry.number)?.prompt ?? entry.prompt;
-  const shown = promptShown(prompt);
+  const shown = promptShown(taskPrompt(content('writing'), entry));
   if (shown !== '') {
     page.text(shown, 'serifItalic', 9.6, COLOURS.subtle, { leading: 13.5 });
     page.gap(8);
