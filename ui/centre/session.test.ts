@@ -1,9 +1,11 @@
 import { beforeEach, describe, expect, test } from 'vitest';
 import type { CentreAnswer } from '../bridge/bridge';
+import { centreReachStore, UNKNOWN_REACH } from './reach';
 import {
   CENTRE_KEY,
   centreLabel,
   centreSessionStore,
+  checkCentre,
   connectCentre,
   disconnectCentre,
   restoreCentreSession,
@@ -52,7 +54,10 @@ function services(answer: CentreAnswer | 'throw', options: { tokenFails?: boolea
   return { made, items, state };
 }
 
-beforeEach(() => centreSessionStore.set(null));
+beforeEach(() => {
+  centreSessionStore.set(null);
+  centreReachStore.set(UNKNOWN_REACH);
+});
 
 describe('connecting to a centre', () => {
   test('an accepted code is checked with the centre, kept by the host and never in storage', async () => {
@@ -153,5 +158,39 @@ describe('the session across starts', () => {
     expect(centreLabel({ base: 'https://exam.centre.uz/', centreName: 'Registan' })).toBe(
       'Registan',
     );
+  });
+});
+
+describe('whether the centre answers', () => {
+  test('connecting is an answer; a check that gets none starts the outage; a disconnect forgets both', async () => {
+    // An outage of the centre before: a new connection starts from what it just said.
+    centreReachStore.set({ answeredAt: 1, unreachableSince: 2 });
+    const { made } = services({ status: 200, body: [] });
+    await connectCentre(details, made);
+    const connectedAt = centreReachStore.get().answeredAt;
+    expect(connectedAt).toBeTypeOf('number');
+    expect(centreReachStore.get().unreachableSince).toBeNull();
+
+    const down = services('throw');
+    expect(await checkCentre(down.made)).toMatchObject({ ok: false, error: { code: 'network' } });
+    expect(down.state.calls).toEqual([
+      'GET http://centre.localhost:8765/public/apps/ielts/attempts/ secret-code-1',
+    ]);
+    expect(centreReachStore.get()).toMatchObject({ answeredAt: connectedAt });
+    expect(centreReachStore.get().unreachableSince).toBeTypeOf('number');
+
+    const up = services({ status: 200, body: [] });
+    expect((await checkCentre(up.made)).ok).toBe(true);
+    expect(centreReachStore.get().unreachableSince).toBeNull();
+
+    await disconnectCentre(made);
+    expect(centreReachStore.get()).toEqual(UNKNOWN_REACH);
+  });
+
+  test('without a session the check asks nothing', async () => {
+    const { made, state } = services({ status: 200, body: [] });
+    expect(await checkCentre(made)).toMatchObject({ ok: false, error: { code: 'not_connected' } });
+    expect(state.calls).toEqual([]);
+    expect(centreReachStore.get()).toEqual(UNKNOWN_REACH);
   });
 });

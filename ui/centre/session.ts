@@ -3,8 +3,15 @@
 // the host (the desktop's secret store), so it is never written where the page's storage is.
 import { bridge, type HostBridge } from '../bridge/bridge';
 import { createStore } from '../state/store';
-import { centreApi, type CentreError, type CentreResult, type CentreTransport } from './client';
+import {
+  NOT_CONNECTED,
+  centreApi,
+  type CentreError,
+  type CentreResult,
+  type CentreTransport,
+} from './client';
 import { centreBase, displayName, type ConnectionDetails } from './link';
+import { forgetReach, noteCall, watchedTransport } from './reach';
 
 export interface CentreSession {
   /** The centre API base address; always ends in "/". */
@@ -143,12 +150,29 @@ export async function connectCentre(
   } catch {
     // The session holds for this run; the next start asks again.
   }
+  // A new centre: what was known of the old one's answers no longer holds; this one just answered.
+  forgetReach();
+  noteCall('answered');
   centreSessionStore.set(session);
   return { ok: true, data: session };
 }
 
+/**
+ * Asks the connected centre once whether it answers (the settings card's check); the outcome lands
+ * in the centre's reach like that of any other call. Without a session nothing is asked.
+ */
+export async function checkCentre(services = defaultServices()): Promise<CentreResult<unknown>> {
+  const session = centreSessionStore.get();
+  if (!session) return failure(NOT_CONNECTED);
+  const transport: CentreTransport = watchedTransport((method, url, options) =>
+    services.bridge.centre(method, url, options),
+  );
+  return centreApi(transport).attempts({ base: session.base, token: session.token });
+}
+
 /** Forgets the access code; the address and names stay to fill the form again. */
 export async function disconnectCentre(services = defaultServices()): Promise<void> {
+  forgetReach();
   centreSessionStore.set(null);
   // Marked first, so that a host that fails to forget the code still never restores the session.
   const fields = readFields(services.storage);
