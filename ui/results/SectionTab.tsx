@@ -296,7 +296,7 @@ function AnswerReview({
                     ) : null;
                   })()}
                 </td>
-                <td className="results-yours">
+                <td className="results-yours" data-label={m.results.colYours}>
                   {q.correct === true ? (
                     <Icon name="check" size={16} strokeWidth={2} label={m.results.correct} />
                   ) : (
@@ -308,7 +308,7 @@ function AnswerReview({
                     <em>{m.results.blank}</em>
                   )}
                 </td>
-                <td className="results-accepted">
+                <td className="results-accepted" data-label={m.results.colCorrect}>
                   {acceptedText(Array.isArray(q.accepted) ? q.accepted : [], options)}
                 </td>
               </tr>
