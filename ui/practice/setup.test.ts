@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { practice, score } from '../library/fixtures';
+import type { PracticeAttempt } from '../library/types';
 import { chosenSections, practiceTestStats } from './setup';
 
 describe('chosenSections', () => {
@@ -14,37 +15,53 @@ describe('chosenSections', () => {
 });
 
 describe('practiceTestStats', () => {
-  const banded = (id: string, listening: number, reading: number) =>
+  const task = (band: number) =>
+    ({ words: 260, prompt: '', text: 'An essay.', status: 'done', band }) as const;
+  const full = (id: string, listening: number, reading: number, writing: number) =>
     practice({
       id,
       status: 'submitted',
-      sections: ['listening', 'reading'],
       scores: { listening: score(30, listening), reading: score(30, reading) },
+      writing: { task1: task(writing), task2: task(writing) },
+    });
+  const alone = (id: string, section: 'listening' | 'reading' | 'writing', band: number) =>
+    practice({
+      id,
+      status: 'submitted',
+      sections: [section],
+      ...(section === 'writing'
+        ? { writing: { task1: task(band), task2: task(band) } }
+        : { scores: { [section]: score(2, band) } }),
     });
 
-  test('counts attempts of this test of any status and takes the best overall band', () => {
+  // Only a test of all three sections has an overall band that can be its best; a section
+  // practised alone is counted as sat but its band is no overall band.
+  test.each<[string, PracticeAttempt[], { attempts: number; best: number | null }]>([
+    ['a full test', [full('f', 5, 4.5, 5)], { attempts: 1, best: 5 }],
+    ['Reading alone, 2 of 40 (band 1.0)', [alone('r', 'reading', 1)], { attempts: 1, best: null }],
+    ['Listening alone', [alone('l', 'listening', 8)], { attempts: 1, best: null }],
+    [
+      'Writing alone with 7.0 beside full tests of 4.5 and 5.0',
+      [full('a', 4.5, 4.5, 4.5), alone('w', 'writing', 7), full('b', 5, 5, 5)],
+      { attempts: 3, best: 5 },
+    ],
+    [
+      'the best of several full tests, one still being sat',
+      [full('a', 6, 6.5, 6), full('b', 7.5, 7, 7), practice({ id: 'running' })],
+      // 7.5, 7 and 7 average 7.17, which rounds to 7.
+      { attempts: 3, best: 7 },
+    ],
+    ['an attempt still being sat', [practice({ id: 'running' })], { attempts: 1, best: null }],
+    ['a test never sat', [], { attempts: 0, best: null }],
+  ])('%s', (_name, attempts, stats) => {
+    expect(practiceTestStats({ practice: attempts, rooms: [] }, 'academic-1')).toEqual(stats);
+  });
+
+  test('attempts of another test count neither as sat nor for the best', () => {
     const library = {
-      practice: [
-        banded('a', 6, 6.5),
-        banded('b', 7.5, 7),
-        practice({ id: 'running' }),
-        { ...banded('other', 9, 9), testId: 'general-1' },
-      ],
+      practice: [full('mine', 5, 5, 5), { ...full('other', 9, 9, 9), testId: 'general-1' }],
       rooms: [],
     };
-    // 7.5 and 7 average 7.25, which rounds up to 7.5.
-    expect(practiceTestStats(library, 'academic-1')).toEqual({ attempts: 3, best: 7.5 });
-  });
-
-  test('attempts without an overall band give no best', () => {
-    const library = { practice: [practice({ id: 'running' })], rooms: [] };
-    expect(practiceTestStats(library, 'academic-1')).toEqual({ attempts: 1, best: null });
-  });
-
-  test('a test never sat has no attempts', () => {
-    expect(practiceTestStats({ practice: [], rooms: [] }, 'academic-1')).toEqual({
-      attempts: 0,
-      best: null,
-    });
+    expect(practiceTestStats(library, 'academic-1')).toEqual({ attempts: 1, best: 5 });
   });
 });

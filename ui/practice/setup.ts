@@ -1,5 +1,6 @@
 // The practice screen's choices and the facts its ticket shows, as pure functions.
 import { SECTION_KEYS, type SectionKey } from '../package/types';
+import { bestCandidate } from '../library/bandScope';
 import { practiceSummary } from '../library/summary';
 import type { Library } from '../library/types';
 import type { Band } from '../scoring/bands';
@@ -14,7 +15,10 @@ export function chosenSections(choice: PracticeChoice): SectionKey[] {
 export interface PracticeTestStats {
   /** Attempts of this test, whatever their status. */
   readonly attempts: number;
-  /** The highest overall band among them; null while none has one. */
+  /**
+   * The highest overall band among the attempts of all three sections; null while none has one.
+   * A section practised alone has no overall band to be the best of.
+   */
   readonly best: Band;
 }
 
@@ -22,7 +26,7 @@ export function practiceTestStats(library: Library, testId: string): PracticeTes
   const attempts = library.practice.filter((a) => a.testId === testId);
   let best: Band = null;
   for (const attempt of attempts) {
-    const overall = practiceSummary(attempt).overall;
+    const overall = bestCandidate(practiceSummary(attempt));
     if (overall !== null && (best === null || overall > best)) best = overall;
   }
   return { attempts: attempts.length, best };

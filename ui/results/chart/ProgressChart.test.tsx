@@ -89,6 +89,38 @@ describe('ProgressChart', () => {
     ]);
   });
 
+  test('a section practised alone is its section dot only, named by its section', () => {
+    const readingAlone = {
+      ...summary('reading-alone', DEC_14, 1, null),
+      state: 'done',
+      sections: [{ section: 'reading', band: 1 }],
+    } satisfies AttemptSummary;
+    const tests = [
+      summary('newest', DEC_16, 6.5, 6),
+      readingAlone,
+      summary('oldest', DEC_12, 7, 7),
+    ];
+    act(() =>
+      root.render(<ProgressChart summaries={tests} pick={() => {}} width={560} height={250} />),
+    );
+    const alone = host.querySelector('.chart-point[data-id="reading-alone"]');
+    expect(alone?.getAttribute('data-scope')).toBe('reading');
+    expect(
+      [...(alone?.querySelectorAll('.chart-dot') ?? [])].map((d) => d.getAttribute('class')),
+    ).toEqual(['chart-dot c-reading']);
+    expect(alone?.querySelector('.chart-overall')).toBeNull();
+    expect(alone?.querySelector('.chart-value')).toBeNull();
+    expect(alone?.getAttribute('aria-label')).toBe('14 Dec: Reading 1.0');
+    expect(host.querySelector('.chart-point[data-id="newest"]')?.getAttribute('aria-label')).toBe(
+      '16 Dec: 6.5',
+    );
+    // The overall line runs from the oldest test to the newest, past the Reading-only point.
+    const line = host.querySelector('.chart-line.c-overall')?.getAttribute('d') ?? '';
+    expect(line.split(' L')).toHaveLength(2);
+    expect(line.startsWith('M56 ')).toBe(true);
+    expect(line).toContain(' L516 ');
+  });
+
   test('without a pick operation the points are not interactive', () => {
     act(() => root.render(<ProgressChart summaries={history} />));
     const point = host.querySelector('.chart-point');

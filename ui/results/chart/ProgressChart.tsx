@@ -2,6 +2,7 @@
 // line for the overall band. Colours come from the theme's variables through the series classes.
 import type { KeyboardEvent } from 'react';
 import { useMessages } from '../../i18n/useMessages';
+import { soleSection } from '../../library/bandScope';
 import type { AttemptSummary } from '../../library/types';
 import { bandText } from '../../scoring/bands';
 import {
@@ -65,6 +66,11 @@ export function ProgressChart({
         {points.map((point, i) => {
           const x = pointX(i, points.length, width);
           const overall = point.values.overall;
+          // Named by what its band is: the overall band, or the one section practised alone.
+          const sole = soleSection(point.summary);
+          const named = sole
+            ? `${m.sections[sole].name} ${bandText(point.values[sole])}`
+            : bandText(overall);
           const when = shortDate(date(point.summary.date));
           const choose = pick ? () => pick(point.summary) : undefined;
           const onKeyDown = pick
@@ -79,9 +85,10 @@ export function ProgressChart({
               key={`${point.summary.kind}:${point.summary.id}`}
               className={`chart-point${pick ? ' pickable' : ''}`}
               data-id={point.summary.id}
+              data-scope={sole ?? 'overall'}
               role={pick ? 'button' : undefined}
               tabIndex={pick ? 0 : undefined}
-              aria-label={pick ? `${when}: ${bandText(overall)}` : undefined}
+              aria-label={pick ? `${when}: ${named}` : undefined}
               onClick={choose}
               onKeyDown={onKeyDown}
             >

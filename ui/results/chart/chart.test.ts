@@ -38,6 +38,10 @@ function summary(
   };
 }
 
+/** A test of all three sections, each with the same band, and its overall band. */
+const fullTest = (date: number, band: Band, overall: Band = band) =>
+  summary(date, { listening: band, reading: band, writing: band }, overall);
+
 const pointsOf = (values: readonly Band[]): ChartPoint[] =>
   chartPoints(values.map((v, i) => summary(i * DAY, { listening: v }, v)));
 
@@ -63,6 +67,51 @@ describe('chartPoints', () => {
   test('a point while Writing is assessed has section values and no overall', () => {
     const [point] = chartPoints([summary(1, { listening: 7, reading: 6.5, writing: null })]);
     expect(point?.values).toEqual({ listening: 7, reading: 6.5, writing: null, overall: null });
+  });
+
+  // A section practised alone has its band computed as an overall band; the chart shows it as
+  // that section's dot only, never on the overall line.
+  test.each<[string, AttemptSummary, Record<string, Band>]>([
+    [
+      'Reading alone, 2 of 40',
+      summary(1, { reading: 1 }, 1),
+      { listening: null, reading: 1, writing: null, overall: null },
+    ],
+    [
+      'Writing alone, 7.0',
+      summary(1, { writing: 7 }, 7),
+      { listening: null, reading: null, writing: 7, overall: null },
+    ],
+    [
+      'Listening alone',
+      summary(1, { listening: 6.5 }, 6.5),
+      { listening: 6.5, reading: null, writing: null, overall: null },
+    ],
+    [
+      'a full test',
+      summary(1, { listening: 5, reading: 4.5, writing: 5 }, 5),
+      { listening: 5, reading: 4.5, writing: 5, overall: 5 },
+    ],
+  ])('%s gives the values %j', (_name, attempt, values) => {
+    expect(chartPoints([attempt])[0]?.values).toEqual(values);
+  });
+
+  test('a Writing-only 7.0 between full tests of 4.5 and 5.0 stays off the overall line', () => {
+    const points = chartPoints([
+      summary(1, { listening: 4.5, reading: 4.5, writing: 4.5 }, 4.5),
+      summary(2, { writing: 7 }, 7),
+      summary(3, { listening: 5, reading: 5, writing: 5 }, 5),
+    ]);
+    const axis = chartAxis(points);
+    // The overall line joins the two full tests straight past the Writing-only point…
+    expect(seriesPath(points, 'overall', axis, 640, 200)).toBe(
+      `M56 ${Math.round(bandY(4.5, axis, 200) * 10) / 10} L596 ${Math.round(bandY(5, axis, 200) * 10) / 10}`,
+    );
+    // …which keeps its dot on the Writing line, and the axis still reaches its band.
+    expect(seriesPath(points, 'writing', axis, 640, 200)).toContain(
+      `L326 ${Math.round(bandY(7, axis, 200) * 10) / 10}`,
+    );
+    expect(axis).toEqual({ lo: 3, hi: 8 });
   });
 
   test('no summaries give no points', () => {
@@ -119,11 +168,7 @@ describe('seriesPath', () => {
   const axis = { lo: 4, hi: 8 };
 
   test('joins the neighbours of a point without a value, to one decimal', () => {
-    const points = chartPoints([
-      summary(1, { listening: 6 }, 6),
-      summary(2, { listening: 7 }, null),
-      summary(3, { listening: 5 }, 5.5),
-    ]);
+    const points = chartPoints([fullTest(1, 6), fullTest(2, 7, null), fullTest(3, 5, 5.5)]);
     expect(seriesPath(points, 'overall', axis, 640, 200)).toBe('M56 89 L596 106.8');
     expect(seriesPath(points, 'listening', axis, 640, 200)).toBe('M56 89 L326 53.5 L596 124.5');
   });
@@ -133,7 +178,7 @@ describe('seriesPath', () => {
     ['one known value among unknown ones', [null, 6, null]],
     ['no values', [null, null]],
   ])('%s draws no line', (_, values) => {
-    const points = chartPoints(values.map((v, i) => summary(i, { reading: 6 }, v)));
+    const points = chartPoints(values.map((v, i) => fullTest(i, 6, v)));
     expect(seriesPath(points, 'overall', axis, 640, 200)).toBeNull();
   });
 });

@@ -2,6 +2,7 @@
 // point, line and label goes. Everything here is a pure function of the summaries and the
 // drawing's size, so the component only turns these numbers into SVG.
 import type { SectionKey } from '../../package/types';
+import { presentedOverall } from '../../library/bandScope';
 import type { AttemptSummary } from '../../library/types';
 import type { Band } from '../../scoring/bands';
 
@@ -40,7 +41,8 @@ export function chartPoints(summaries: readonly AttemptSummary[]): ChartPoint[] 
         listening: sectionBandOf(summary, 'listening'),
         reading: sectionBandOf(summary, 'reading'),
         writing: sectionBandOf(summary, 'writing'),
-        overall: summary.overall,
+        // A section practised alone keeps its section dot but is no point of the overall line.
+        overall: presentedOverall(summary),
       },
     }));
   // A stable sort keeps the caller's order for attempts of the same moment.
