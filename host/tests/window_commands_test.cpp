@@ -7,6 +7,7 @@
 
 #include "commands/command_table.h"
 #include "platform_fakes.h"
+#include "window_drag.h"
 
 namespace kestrelon {
 namespace {
@@ -94,6 +95,22 @@ TEST(WindowCommands, DestroyIsDeferredUntilTheRequestIsAnswered) {
     EXPECT_TRUE(desktop.calls.empty());
     desktop.run_posted();
     EXPECT_EQ(desktop.calls, std::vector<std::string>{"destroy"});
+}
+
+TEST(WindowDrag, AMoveBeginsOnlyWhileThePrimaryButtonIsHeldInAWindowThatMayMove) {
+    struct Case {
+        const char* what;
+        DragFacts facts;
+        bool begins;
+    };
+    const std::vector<Case> cases = {
+        {"the button still held", {true, false, true}, true},
+        {"the button released before the request arrived", {true, false, false}, false},
+        {"full screen, button held", {true, true, true}, false},
+        {"full screen, button released", {true, true, false}, false},
+        {"no window", {false, false, true}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(may_begin_move(c.facts), c.begins) << c.what;
 }
 
 TEST(CloseRequest, ThePageDecidesWhenItHasAHandlerElseTheWindowCloses) {

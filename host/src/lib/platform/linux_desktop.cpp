@@ -10,6 +10,7 @@
 #include "platform/fault_guard.h"
 #include "platform/glib_ptr.h"
 #include "text.h"
+#include "window_drag.h"
 
 namespace kestrelon::platform {
 
@@ -214,14 +215,22 @@ public:
     }
 
     void begin_drag() override {
-        if (!m_window || m_fullscreen) return;
+        if (!m_window) return;
         GdkDisplay* display = gtk_widget_get_display(m_window);
         GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
         GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-        if (!pointer) return;
+        GdkWindow* surface = gtk_widget_get_window(m_window);
+        if (!pointer || !surface) return;
+        // The button's state now, from the windowing system, not the page's word for it.
+        GdkModifierType state{};
+        gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &state);
+        const DragFacts facts{true, m_fullscreen, (state & GDK_BUTTON1_MASK) != 0};
+        if (!may_begin_move(facts)) return;
         gint x = 0, y = 0;
         gdk_device_get_position(pointer, nullptr, &x, &y);
         gtk_window_begin_move_drag(GTK_WINDOW(m_window), 1, x, y, GDK_CURRENT_TIME);
+        // The keys go on reaching the page once the move ends.
+        gtk_widget_grab_focus(GTK_WIDGET(m_view));
     }
 
     void destroy() override {
