@@ -8,6 +8,8 @@ import { routeStore } from '../state/route';
 import PracticeScreen from './PracticeScreen';
 import { en } from '../i18n/catalogues/en';
 import { centreSessionStore } from '../centre/session';
+import { practice, score } from '../library/fixtures';
+import type { PracticeAttempt } from '../library/types';
 
 let host: HTMLDivElement;
 let root: Root;
@@ -40,6 +42,25 @@ const total = (index = 0) => card(index).querySelector('.practice-total')?.textC
 const startButton = (index = 0) =>
   card(index).querySelector<HTMLButtonElement>('.practice-foot .button');
 const chips = (index: number) => card(index).querySelector('.practice-chips')?.textContent ?? '';
+
+const task = (band: number) =>
+  ({ words: 260, prompt: '', text: 'An essay.', status: 'done', band }) as const;
+const full = (id: string, band: number) =>
+  practice({
+    id,
+    status: 'submitted',
+    scores: { listening: score(20, band), reading: score(20, band) },
+    writing: { task1: task(band), task2: task(band) },
+  });
+const alone = (id: string, section: 'listening' | 'reading' | 'writing', band: number) =>
+  practice({
+    id,
+    status: 'submitted',
+    sections: [section],
+    ...(section === 'writing'
+      ? { writing: { task1: task(band), task2: task(band) } }
+      : { scores: { [section]: score(2, band) } }),
+  });
 
 describe('PracticeScreen', () => {
   test('one card per built-in test, in catalogue order, each with its variant', () => {
@@ -118,6 +139,22 @@ describe('PracticeScreen', () => {
     expect(routeStore.get()).toEqual({ screen: 'sitting', kind: 'practice', id: created?.id });
     // The ticket now counts the attempt.
     expect(chips(0)).toBe('Sat 1 time');
+  });
+
+  test.each<[string, PracticeAttempt[], string]>([
+    ['a Reading-only 2 of 40 is sat but no best', [alone('r', 'reading', 1)], 'Sat 1 time'],
+    ['a Listening-only is sat but no best', [alone('l', 'listening', 8.5)], 'Sat 1 time'],
+    [
+      'a Writing-only 7.0 beside full tests of 4.5 and 5.0: the best is the full test’s 5.0',
+      [full('a', 4.5), alone('w', 'writing', 7), full('b', 5)],
+      'Sat 3 timesBest 5.0',
+    ],
+    ['a full test of 5.0', [full('a', 5)], 'Sat 1 timeBest 5.0'],
+  ])('Best: %s', (_name, attempts, shown) => {
+    const kept = libraryStore.get();
+    act(() => libraryStore.set({ practice: attempts, rooms: [] }));
+    expect(chips(0)).toBe(shown);
+    act(() => libraryStore.set(kept));
   });
 
   test('the second card keeps its own choices and starts its own test', () => {
