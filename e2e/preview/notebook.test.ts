@@ -1,6 +1,8 @@
 // The mistakes notebook over two handed-in practice attempts: the missed questions with their
-// answers and explanations, the two groupings, a mark made from the list, a re-practice of the
-// rest, and the marks as they land in the stored library.
+// answers and explanations, the two groupings and their counts, a mark made from the list, a
+// re-practice of the rest (finished, then another stopped half way, each ending on its summary),
+// and the marks as they land in the stored library.
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
 import type { PracticeAttempt } from '../../ui/library/types';
@@ -8,7 +10,7 @@ import type { MarkedQuestion } from '../../ui/scoring/marking';
 import { libraryText, practiceAttempt } from '../attempts';
 import { openPreview, type Preview } from './browser';
 import { loadEnglish } from './exam';
-import { goTo, interactive, withLibrary } from './helpers';
+import { goTo, interactive, switchLanguage, withLibrary } from './helpers';
 
 const url = inject('previewUrl');
 let preview: Preview;
@@ -84,7 +86,17 @@ async function waitForMarks(expected: Record<string, unknown>): Promise<void> {
   }, expected);
 }
 
-const counts = () => page.locator('.notebook-count strong').allInnerTexts();
+const counts = () => page.locator('.notebook-bar .notebook-count strong').allInnerTexts();
+
+/** With KESTRELON_SHOTS_DIR set: the page as it is, in Uzbek, Russian and English. */
+async function shoot(name: string): Promise<void> {
+  const shots = process.env.KESTRELON_SHOTS_DIR;
+  if (!shots) return;
+  for (const lang of ['UZ', 'RU', 'EN'] as const) {
+    await switchLanguage(page, lang);
+    await page.screenshot({ path: join(shots, `${name}-${lang.toLowerCase()}.png`) });
+  }
+}
 const item = (id: string) => page.locator(`.notebook-item[data-item="${id}"]`);
 
 beforeAll(async () => {
@@ -142,6 +154,11 @@ describe('the mistakes notebook', () => {
     await spelled.getByRole('button', { name: 'I understand this now' }).click();
     expect(await spelled.getAttribute('data-understood')).toBe('true');
     expect(await counts()).toEqual(['3', '1']);
+    // The group's count is what is left to review in it.
+    expect(await page.locator('.notebook-group-title').allInnerTexts()).toEqual([
+      'Gap filling\n2',
+      'True / False / Not given\n1',
+    ]);
     await waitForMarks({ [READING]: null, [LISTENING]: ['listening:1'] });
 
     await page.getByRole('switch', { name: 'Hide understood' }).click();
@@ -165,6 +182,10 @@ describe('the mistakes notebook', () => {
     expect(await run.locator('.notebook-verdict').innerText()).toBe(
       'Right\nAccepted answer: storm',
     );
+    // A right answer offers the mark at once; it is left for the summary here.
+    expect(
+      await run.getByRole('button', { name: 'I understand this now' }).getAttribute('aria-pressed'),
+    ).toBe('false');
     await run.getByRole('button', { name: 'Next' }).click();
 
     // 2. Reading 8, TRUE/FALSE/NOT GIVEN: the wrong verdict again.
@@ -179,6 +200,7 @@ describe('the mistakes notebook', () => {
     expect(await run.locator('.notebook-verdict').innerText()).toBe(
       'Not quite\nAccepted answer: FALSE',
     );
+    expect(await run.getByRole('button', { name: 'I understand this now' }).count()).toBe(0);
     await run.getByRole('button', { name: 'Next' }).click();
 
     // 3. Listening 4, with the part's transcript; the quoted line is picked out after checking.
@@ -193,6 +215,11 @@ describe('the mistakes notebook', () => {
     await run.getByRole('button', { name: 'See how you did' }).click();
 
     expect(await page.locator('.notebook-tally .card-title').innerText()).toBe('1 of 3 right');
+    expect(await page.locator('.notebook-tally-counts > div').allInnerTexts()).toEqual([
+      'Answered\n3',
+      'Right\n1',
+      'Wrong\n2',
+    ]);
     await page.getByRole('button', { name: 'Mark 1 as understood' }).click();
     await waitForMarks({ [READING]: ['reading:1'], [LISTENING]: ['listening:1'] });
     await page.getByRole('button', { name: 'Back to the notebook' }).click();
@@ -200,14 +227,48 @@ describe('the mistakes notebook', () => {
     expect(await page.getByRole('button', { name: 'Practise 2 again' }).count()).toBe(1);
   });
 
+  test('a run stopped half way sums up; a right answer marked on the way leaves its group', async () => {
+    await page.getByRole('button', { name: 'Practise 2 again' }).click();
+    const run = page.locator('.notebook-run');
+    // Reading 8 again, right this time, and marked understood from the question itself.
+    expect(await run.getAttribute('data-item')).toBe(`practice:${READING}:reading:8`);
+    await run.locator('.notebook-choice', { hasText: /^FALSE$/ }).click();
+    await run.getByRole('button', { name: 'Check' }).click();
+    const offer = run.getByRole('button', { name: 'I understand this now' });
+    await offer.click();
+    expect(await offer.getAttribute('aria-pressed')).toBe('true');
+    await waitForMarks({ [READING]: ['reading:1', 'reading:8'], [LISTENING]: ['listening:1'] });
+    await shoot('notebook-run');
+    await run.getByRole('button', { name: 'Next' }).click();
+    await page.getByRole('button', { name: 'Stop' }).click();
+
+    expect(await page.locator('.notebook-tally .card-title').innerText()).toBe(
+      'Stopped after 1 of 2 questions',
+    );
+    expect(await page.locator('.notebook-tally-counts > div').allInnerTexts()).toEqual([
+      'Answered\n1',
+      'Right\n1',
+      'Wrong\n0',
+    ]);
+    expect(await page.locator('.notebook-tally-marked').innerText()).toBe('Marked as understood');
+    await shoot('notebook-stopped');
+    await page.getByRole('button', { name: 'Back to the notebook' }).click();
+    expect(await counts()).toEqual(['1', '3']);
+    expect(await page.locator('.notebook-group-title').allInnerTexts()).toEqual([
+      'Gap filling\n1',
+      'True / False / Not given\n0',
+    ]);
+    await shoot('notebook-list');
+  });
+
   test('after a reload the marks are read back from the stored library', async () => {
     await page.reload();
     await interactive(page);
     await goTo(page, { screen: 'notebook' });
     await page.waitForSelector('.notebook-group');
-    expect(await counts()).toEqual(['2', '2']);
+    expect(await counts()).toEqual(['1', '3']);
     expect(await storedMarks()).toEqual({
-      [READING]: ['reading:1'],
+      [READING]: ['reading:1', 'reading:8'],
       [LISTENING]: ['listening:1'],
     });
   });

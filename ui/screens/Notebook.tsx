@@ -4,11 +4,10 @@
 // marks are stored, inside the attempt records.
 import { useEffect, useMemo, useState } from 'react';
 import { useMessages } from '../i18n/useMessages';
-import { libraryStore, setUnderstood } from '../library/store';
+import { libraryStore } from '../library/store';
 import type { Library } from '../library/types';
 import type { SectionContent, TestPackage, Transcript } from '../package/types';
 import { practiceTest } from '../practice/builtin/catalogue';
-import { showToast } from '../state/toasts';
 import { useStore } from '../state/useStore';
 import { Icon } from '../widgets/Icon';
 import { PageHeader } from '../widgets/PageHeader';
@@ -23,7 +22,7 @@ import {
   type NotebookGrouping,
   type NotebookItem,
 } from './notebook';
-import { NotebookPractice, type ItemMaterial } from './NotebookPractice';
+import { markItems, NotebookPractice, type ItemMaterial } from './NotebookPractice';
 import { Segmented } from './settings/Segmented';
 import './notebook.css';
 
@@ -66,15 +65,10 @@ function useBuiltinContent(library: Library): ReadonlyMap<string, Loaded> {
   return loaded;
 }
 
-function mark(item: NotebookItem, understood: boolean, texts: { done: string; undo: string }) {
-  const undo = setUnderstood([{ kind: item.kind, id: item.attemptId, key: item.mark }], understood);
-  showToast(texts.done, { action: { label: texts.undo, run: undo } });
-}
-
 function Item({ item, showTitle }: { item: NotebookItem; showTitle: boolean }) {
   const { m, fmt, date } = useMessages();
   const toggle = () =>
-    mark(item, !item.understood, {
+    markItems([item], !item.understood, {
       done: item.understood ? m.notebook.unmarked : m.notebook.marked,
       undo: m.notebook.undo,
     });
@@ -141,13 +135,19 @@ function Item({ item, showTitle }: { item: NotebookItem; showTitle: boolean }) {
 }
 
 function Group({ group, by }: { group: NotebookGroup; by: NotebookGrouping }) {
-  const { m } = useMessages();
+  const { m, fmt } = useMessages();
   const title = by === 'type' ? m.notebook.types[group.type ?? 'other'] : (group.title ?? '');
   return (
     <section className="card notebook-group" data-group={group.key}>
       <h2 className="notebook-group-title">
         {title}
-        <span className="notebook-group-count">{group.items.length}</span>
+        <span
+          className="notebook-group-count"
+          data-done={group.toReview === 0}
+          title={fmt(m.notebook.groupCount, { n: group.toReview })}
+        >
+          {group.toReview}
+        </span>
       </h2>
       <ul>
         {group.items.map((item) => (
@@ -190,6 +190,10 @@ export default function Notebook() {
   const counts = notebookCounts(items);
   const groups = groupItems(items, by, hideUnderstood);
   const queue = practiceQueue(items);
+  const understood = useMemo(
+    () => new Set(items.filter((item) => item.understood).map((item) => item.id)),
+    [items],
+  );
 
   const material = (item: NotebookItem): ItemMaterial => {
     if (item.kind === 'room') {
@@ -206,7 +210,12 @@ export default function Notebook() {
   if (run !== null) {
     return (
       <div className="notebook">
-        <NotebookPractice queue={run} material={material} onClose={() => setRun(null)} />
+        <NotebookPractice
+          queue={run}
+          material={material}
+          understood={understood}
+          onClose={() => setRun(null)}
+        />
       </div>
     );
   }

@@ -1,7 +1,8 @@
 // A short re-practice of notebook questions: one at a time, with the paragraph or the part of
 // the recording's transcript it comes from, checked at once with the section marking's rules.
-// There is no clock and nothing of the run is stored; only "mark as understood" at the end
-// changes the library.
+// There is no clock and nothing of the run is stored; only the "understood" marks (offered on a
+// right answer, and for all the right ones in the summary) change the library. Finishing and
+// stopping both end on the summary.
 import { useEffect, useId, useRef, useState } from 'react';
 import { useMessages } from '../i18n/useMessages';
 import { setUnderstood } from '../library/store';
@@ -18,6 +19,19 @@ import {
   type Excerpt,
   type NotebookItem,
 } from './notebook';
+
+/** Marks items understood (or takes the mark away), with a toast that undoes it. */
+export function markItems(
+  items: readonly NotebookItem[],
+  understood: boolean,
+  texts: { done: string; undo: string },
+): void {
+  const undo = setUnderstood(
+    items.map((item) => ({ kind: item.kind, id: item.attemptId, key: item.mark })),
+    understood,
+  );
+  showToast(texts.done, { action: { label: texts.undo, run: undo } });
+}
 
 export interface ItemMaterial {
   readonly content: SectionContent | null;
@@ -117,75 +131,101 @@ function AnswerInput({
   );
 }
 
+function Summary({
+  queue,
+  results,
+  understood,
+  onClose,
+}: {
+  queue: readonly NotebookItem[];
+  results: Readonly<Record<string, boolean>>;
+  understood: ReadonlySet<string>;
+  onClose: () => void;
+}) {
+  const { m, fmt } = useMessages();
+  const tally = runTally(queue, results, understood);
+  const counts = [
+    ['answered', m.notebook.answeredLabel, tally.answered],
+    ['right', m.notebook.rightLabel, tally.right],
+    ['wrong', m.notebook.wrongLabel, tally.wrong],
+  ] as const;
+  return (
+    <>
+      <PageHeader eyebrow={m.notebook.runEyebrow} title={m.notebook.title} />
+      <section className="card notebook-tally" data-finished={tally.finished}>
+        <span className="notebook-empty-icon">
+          <Icon name="listChecks" size={26} />
+        </span>
+        <h2 className="card-title">
+          {tally.finished
+            ? fmt(m.notebook.tally, { right: tally.right, n: tally.total })
+            : fmt(m.notebook.stoppedTitle, { answered: tally.answered, n: tally.total })}
+        </h2>
+        <dl className="notebook-tally-counts">
+          {counts.map(([key, label, n]) => (
+            <div key={key} className={`notebook-count ${key}`}>
+              <dt>{label}</dt>
+              <dd>
+                <strong>{n}</strong>
+              </dd>
+            </div>
+          ))}
+        </dl>
+        {tally.right > 0 ? <p className="card-body">{m.notebook.tallyHint}</p> : null}
+        <div className="notebook-tally-actions">
+          {tally.toMark.length > 0 ? (
+            <button
+              type="button"
+              className="button primary"
+              onClick={() =>
+                markItems(tally.toMark, true, { done: m.notebook.marked, undo: m.notebook.undo })
+              }
+            >
+              <Icon name="checkCircle" />
+              {fmt(m.notebook.markRight, { n: tally.toMark.length })}
+            </button>
+          ) : tally.right > 0 ? (
+            <p className="notebook-tally-marked" role="status">
+              <Icon name="checkCircle" size={18} />
+              {m.notebook.marked}
+            </p>
+          ) : null}
+          <button type="button" className="button" onClick={onClose}>
+            <Icon name="previous" />
+            {m.notebook.back}
+          </button>
+        </div>
+      </section>
+    </>
+  );
+}
+
 export function NotebookPractice({
   queue,
   material,
+  understood,
   onClose,
 }: {
   queue: readonly NotebookItem[];
   material: (item: NotebookItem) => ItemMaterial;
+  /** The ids of the items marked understood now, in the library. */
+  understood: ReadonlySet<string>;
   onClose: () => void;
 }) {
   const { m, fmt } = useMessages();
   const [at, setAt] = useState(0);
   const [value, setValue] = useState('');
   const [results, setResults] = useState<Readonly<Record<string, boolean>>>({});
-  const [marked, setMarked] = useState(false);
-  const item = queue[at];
+  const [stopped, setStopped] = useState(false);
+  const item = stopped ? undefined : queue[at];
 
   if (item === undefined) {
-    const tally = runTally(queue, results);
-    const markRight = () => {
-      const undo = setUnderstood(
-        tally.rightItems.map((i) => ({ kind: i.kind, id: i.attemptId, key: i.mark })),
-        true,
-      );
-      setMarked(true);
-      showToast(m.notebook.marked, {
-        action: {
-          label: m.notebook.undo,
-          run: () => {
-            undo();
-            setMarked(false);
-          },
-        },
-      });
-    };
-    return (
-      <>
-        <PageHeader eyebrow={m.notebook.runEyebrow} title={m.notebook.title} />
-        <section className="card notebook-tally">
-          <span className="notebook-empty-icon">
-            <Icon name="listChecks" size={26} />
-          </span>
-          <h2 className="card-title">
-            {fmt(m.notebook.tally, { right: tally.right, n: tally.total })}
-          </h2>
-          <p className="card-body">{m.notebook.tallyHint}</p>
-          <div className="notebook-tally-actions">
-            {tally.right > 0 ? (
-              <button
-                type="button"
-                className="button primary"
-                disabled={marked}
-                onClick={markRight}
-              >
-                <Icon name="checkCircle" />
-                {fmt(m.notebook.markRight, { n: tally.right })}
-              </button>
-            ) : null}
-            <button type="button" className="button" onClick={onClose}>
-              <Icon name="previous" />
-              {m.notebook.back}
-            </button>
-          </div>
-        </section>
-      </>
-    );
+    return <Summary queue={queue} results={results} understood={understood} onClose={onClose} />;
   }
 
   const checked = Object.hasOwn(results, item.id);
   const right = results[item.id] === true;
+  const marked = understood.has(item.id);
   const { content, transcript } = material(item);
   const excerpt = excerptOf(item, content, transcript);
   const check = () => {
@@ -204,7 +244,7 @@ export function NotebookPractice({
         eyebrow={m.notebook.runEyebrow}
         title={fmt(m.notebook.progress, { i: at + 1, n: queue.length })}
         actions={
-          <button type="button" className="button" onClick={onClose}>
+          <button type="button" className="button" onClick={() => setStopped(true)}>
             <Icon name="close" />
             {m.notebook.stop}
           </button>
@@ -244,6 +284,22 @@ export function NotebookPractice({
             </p>
           ) : null}
           <div className="notebook-run-actions">
+            {checked && right ? (
+              <button
+                type="button"
+                className="notebook-toggle"
+                aria-pressed={marked}
+                onClick={() =>
+                  markItems([item], !marked, {
+                    done: marked ? m.notebook.unmarked : m.notebook.marked,
+                    undo: m.notebook.undo,
+                  })
+                }
+              >
+                <Icon name={marked ? 'checkCircle' : 'check'} size={16} strokeWidth={2} />
+                {m.notebook.understoodToggle}
+              </button>
+            ) : null}
             {checked ? (
               // Enter after checking goes on to the next question.
               <button type="button" className="button primary" autoFocus onClick={next}>

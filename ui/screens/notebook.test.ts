@@ -15,6 +15,7 @@ import {
   practiceQueue,
   quotedEvidence,
   runTally,
+  type NotebookGrouping,
   type NotebookItem,
   type PracticeContent,
 } from './notebook';
@@ -402,16 +403,84 @@ describe('counts, grouping and the re-practice queue', () => {
     expect(queue.map((i) => i.number)).toEqual([1, 2, 3, 4, 5, 6, 7, 8, 9, 10]);
   });
 
-  test('the tally counts the right answers of the run', () => {
-    const queue = practiceQueue(items);
-    const tally = runTally(queue, {
-      [queue[0]!.id]: true,
-      [queue[1]!.id]: false,
-      [queue[3]!.id]: true,
-      'practice:elsewhere:reading:1': true,
+  test('each group counts the items it still has to review', () => {
+    const counted = (by: NotebookGrouping, hide = false) =>
+      groupItems(items, by, hide).map((g) => [g.key, g.items.length, g.toReview]);
+    expect(counted('type')).toEqual([
+      ['type:completion', 2, 2],
+      ['type:single_choice', 2, 2],
+      ['type:matching', 1, 0],
+      ['type:tfng', 1, 1],
+      ['type:other', 1, 0],
+    ]);
+    expect(counted('test')).toEqual([
+      ['test:Our Test', 6, 5],
+      ['test:Academic Mock 3', 1, 0],
+    ]);
+    expect(counted('type', true)).toEqual([
+      ['type:completion', 2, 2],
+      ['type:single_choice', 2, 2],
+      ['type:tfng', 1, 1],
+    ]);
+  });
+
+  test('marking an item understood drops its group’s count, taking the mark away raises it', () => {
+    const count = (library: Library) =>
+      groupItems(notebookItems(library, ours), 'type').find((g) => g.type === 'completion')
+        ?.toReview;
+    const marked = (understood: string[]): Library => ({
+      ...library,
+      practice: [newer, { ...older, understood }],
     });
-    expect([tally.right, tally.total]).toEqual([2, 5]);
-    expect(ids(tally.rightItems)).toEqual([queue[0]!.id, queue[3]!.id]);
+    expect(count(marked(['reading:5', 'listening:1']))).toBe(2);
+    expect(count(marked(['reading:5', 'listening:1', 'listening:2']))).toBe(1);
+    expect(count(marked(['listening:2', 'listening:3']))).toBe(0);
+  });
+
+  describe('the summary of a run, finished or stopped', () => {
+    const queue = practiceQueue(items);
+    const [a, b, c, d, e] = queue.map((item) => item.id) as [
+      string,
+      string,
+      string,
+      string,
+      string,
+    ];
+    test.each([
+      ['stopped before any answer', {}, [], [5, 0, 0, 0, false], [], []],
+      ['stopped after two', { [a]: true, [b]: false }, [], [5, 2, 1, 1, false], [a], [a]],
+      [
+        'finished',
+        { [a]: true, [b]: false, [c]: true, [d]: false, [e]: true },
+        [],
+        [5, 5, 3, 2, true],
+        [a, c, e],
+        [a, c, e],
+      ],
+      [
+        'finished, two right ones already marked during the run',
+        { [a]: true, [b]: false, [c]: true, [d]: false, [e]: true },
+        [a, e],
+        [5, 5, 3, 2, true],
+        [a, c, e],
+        [c],
+      ],
+      [
+        'answers of items outside the run are ignored',
+        { [a]: true, 'practice:elsewhere:reading:1': true },
+        ['practice:elsewhere:reading:1'],
+        [5, 1, 1, 0, false],
+        [a],
+        [a],
+      ],
+    ] as const)('%s', (_, results, understood, numbers, right, toMark) => {
+      const tally = runTally(queue, results, new Set(understood));
+      expect([tally.total, tally.answered, tally.right, tally.wrong, tally.finished]).toEqual(
+        numbers,
+      );
+      expect(ids(tally.rightItems)).toEqual(right);
+      expect(ids(tally.toMark)).toEqual(toMark);
+    });
   });
 });
 

@@ -251,6 +251,16 @@ export interface NotebookGroup {
   /** Grouped by test: the test's title. */
   readonly title?: string;
   readonly items: readonly NotebookItem[];
+  /** How many of the group's items are still to review: it drops as they are marked understood. */
+  readonly toReview: number;
+}
+
+function group(
+  key: string,
+  items: readonly NotebookItem[],
+  named: Pick<NotebookGroup, 'type' | 'title'>,
+): NotebookGroup {
+  return { key, ...named, items, toReview: items.filter((item) => !item.understood).length };
 }
 
 /** The items in groups, each keeping the items' order: by question type, or by test. */
@@ -261,11 +271,13 @@ export function groupItems(
 ): NotebookGroup[] {
   const shown = hideUnderstood ? items.filter((item) => !item.understood) : items;
   if (by === 'type') {
-    return TYPE_ORDER.map((type) => ({
-      key: `type:${type}`,
-      type,
-      items: shown.filter((item) => (item.type ?? 'other') === type),
-    })).filter((group) => group.items.length > 0);
+    return TYPE_ORDER.map((type) =>
+      group(
+        `type:${type}`,
+        shown.filter((item) => (item.type ?? 'other') === type),
+        { type },
+      ),
+    ).filter((g) => g.items.length > 0);
   }
   // Tests in the order of their newest item, since the items come newest first.
   const groups = new Map<string, NotebookItem[]>();
@@ -274,7 +286,7 @@ export function groupItems(
     if (list) list.push(item);
     else groups.set(item.title, [item]);
   }
-  return [...groups].map(([title, list]) => ({ key: `test:${title}`, title, items: list }));
+  return [...groups].map(([title, list]) => group(`test:${title}`, list, { title }));
 }
 
 export const PRACTICE_LIMIT = 10;
@@ -429,17 +441,38 @@ export function excerptOf(
 }
 
 export interface RunTally {
-  readonly right: number;
   readonly total: number;
-  /** The marks of the items answered right, for marking them understood. */
+  /** The questions checked in the run, whether it was finished or stopped. */
+  readonly answered: number;
+  readonly right: number;
+  readonly wrong: number;
+  /** Every question of the run was checked; otherwise it was stopped. */
+  readonly finished: boolean;
+  /** The items answered right. */
   readonly rightItems: readonly NotebookItem[];
+  /** The items answered right and not marked understood yet (during the run or since). */
+  readonly toMark: readonly NotebookItem[];
 }
 
-/** The end of a re-practice run: how many were right, and which. */
+/**
+ * The summary of a re-practice run, finished or stopped: how many questions were answered, right
+ * and wrong, and which right ones can still be marked understood. Results of items outside the
+ * run are ignored.
+ */
 export function runTally(
   queue: readonly NotebookItem[],
   results: Readonly<Record<string, boolean>>,
+  understood: ReadonlySet<string> = new Set(),
 ): RunTally {
+  const answered = queue.filter((item) => Object.hasOwn(results, item.id)).length;
   const rightItems = queue.filter((item) => results[item.id] === true);
-  return { right: rightItems.length, total: queue.length, rightItems };
+  return {
+    total: queue.length,
+    answered,
+    right: rightItems.length,
+    wrong: answered - rightItems.length,
+    finished: answered === queue.length,
+    rightItems,
+    toMark: rightItems.filter((item) => !understood.has(item.id)),
+  };
 }

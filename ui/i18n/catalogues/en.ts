@@ -559,6 +559,11 @@ export const en = {
     markRight: 'Mark {n} as understood',
     back: 'Back to the notebook',
     stop: 'Stop',
+    stoppedTitle: 'Stopped after {answered} of {n} questions',
+    answeredLabel: 'Answered',
+    rightLabel: 'Right',
+    wrongLabel: 'Wrong',
+    groupCount: '{n} to review',
   },
   settings: {
     eyebrow: 'Settings',

@@ -570,6 +570,11 @@ export const ru: Catalogue = {
     markRight: 'Отметить понятыми ({n})',
     back: 'Назад к тетради',
     stop: 'Закончить',
+    stoppedTitle: 'Остановлено: отвечено {answered} из {n}',
+    answeredLabel: 'Отвечено',
+    rightLabel: 'Верно',
+    wrongLabel: 'Неверно',
+    groupCount: 'Разобрать: {n}',
   },
   settings: {
     eyebrow: 'Настройки',

@@ -542,6 +542,11 @@ export const uz: Catalogue = {
     markRight: '{n} tasini tushunilgan deb belgilash',
     back: 'Daftarga qaytish',
     stop: 'Toʻxtatish',
+    stoppedTitle: '{n} tadan {answered} ta savolga javob berib toʻxtatdingiz',
+    answeredLabel: 'Javob berilgan',
+    rightLabel: 'Toʻgʻri',
+    wrongLabel: 'Notoʻgʻri',
+    groupCount: 'Koʻrib chiqish kerak: {n}',
   },
   settings: {
     eyebrow: 'Sozlamalar',
