@@ -5,6 +5,7 @@ import { useMessages } from '../i18n/useMessages';
 import type { AttemptSummary } from '../library/types';
 import { cefrLevel } from '../scoring/bands';
 import { BandDial } from './BandDial';
+import { scopeTexts } from './scopeTexts';
 import { centreSessionStore } from '../centre/session';
 import { useStoreSelect } from '../state/useStore';
 import { writingTexts } from './standing';
@@ -14,10 +15,12 @@ export function Hero({ summary }: { summary: AttemptSummary }) {
   const connected = useStoreSelect(centreSessionStore, (session) => session !== null);
   const writing = writingTexts(summary, m, connected);
   const b = summary.overall;
+  // A section practised alone has its band shown as that section's, never as an overall band.
+  const scope = scopeTexts(summary, m, writing);
   const descriptor =
-    b === null ? writing.noOverall : m.bands[String(Math.floor(b)) as keyof typeof m.bands];
+    b === null ? scope.noBand : m.bands[String(Math.floor(b)) as keyof typeof m.bands];
   return (
-    <section className="card results-hero">
+    <section className="card results-hero" data-scope={scope.scope}>
       <BandDial
         value={{ score: b ?? 0, scale: 'ielts_band', band: b ?? 0 }}
         pending={b === null && writing.busy}
@@ -25,17 +28,19 @@ export function Hero({ summary }: { summary: AttemptSummary }) {
         caption={b === null ? writing.dialCaption : fmt(m.report.outOf, { max: 9 })}
       />
       <div className="results-hero-text">
-        <p className="eyebrow">{m.results.overall}</p>
+        <p className="eyebrow results-band-label">{scope.label}</p>
         <h2 className="results-descriptor">{descriptor}</h2>
-        <p className="card-body">{m.results.estimate}</p>
+        <p className="card-body">{scope.sectionNote ?? m.results.estimate}</p>
         <div className="results-chips">
           {b !== null ? (
             <span className="results-chip">{fmt(m.results.cefr, { level: cefrLevel(b) })}</span>
           ) : null}
-          <span className="results-chip">
-            <Icon name="mic" size={16} strokeWidth={2} />
-            {m.results.speaking}
-          </span>
+          {scope.scope === 'overall' ? (
+            <span className="results-chip">
+              <Icon name="mic" size={16} strokeWidth={2} />
+              {m.results.speaking}
+            </span>
+          ) : null}
           {writing.line !== '' ? (
             <span className="results-chip" data-standing={writing.standing}>
               {writing.busy ? (

@@ -12,7 +12,7 @@ import { showToast } from '../state/toasts';
 import { useStore } from '../state/useStore';
 import { Icon } from '../widgets/Icon';
 import { PageHeader } from '../widgets/PageHeader';
-import { SectionGlyph } from '../widgets/SectionGlyph';
+import { SectionGlyph, sectionClass } from '../widgets/SectionGlyph';
 import {
   chartSummaries,
   filteredSummaries,
@@ -31,7 +31,25 @@ function Row({ row, onDelete }: { row: HistoryRow; onDelete: () => void }) {
   return (
     <li className="history-item">
       <button type="button" className="history-row" onClick={() => navigate(row.target)}>
-        <span className={`history-badge${row.badgeQuiet ? ' quiet' : ''}`}>{row.badge}</span>
+        {row.badgeScope === 'overall' ? (
+          <span
+            className={`history-badge${row.badgeQuiet ? ' quiet' : ''}`}
+            data-scope="overall"
+            title={row.badgeLabel}
+          >
+            {row.badge}
+          </span>
+        ) : (
+          // A section practised alone: its own band, in its colour, never looking like an overall one.
+          <span
+            className={`history-badge section ${sectionClass(row.badgeScope)}${row.badgeQuiet ? ' quiet' : ''}`}
+            data-scope={row.badgeScope}
+            title={row.badgeLabel}
+          >
+            <SectionGlyph section={row.badgeScope} size={14} />
+            {row.badge}
+          </span>
+        )}
         <span className="history-text">
           <span className="history-title">{row.title}</span>
           <span className="history-subline">

@@ -12,6 +12,7 @@ import { practiceAssessments } from '../practice/assessments';
 import { SectionBandList } from '../practice/SectionBandList';
 import { SectionGlyph } from '../widgets/SectionGlyph';
 import { BandDial } from '../results/BandDial';
+import { scopeTexts } from '../results/scopeTexts';
 import { chartPoints } from '../results/chart/chart';
 import { ProgressChart } from '../results/chart/ProgressChart';
 import { BrandSymbol } from '../widgets/Brand';
@@ -203,12 +204,12 @@ function LatestResult({ summary }: { summary: AttemptSummary | undefined }) {
   }
   const overall = summary.overall;
   const writing = writingTexts(summary, m, connected);
+  // A section practised alone: its band is named as that section's, not as an overall band.
+  const scope = scopeTexts(summary, m, writing);
   const descriptor =
-    overall === null
-      ? writing.noOverall
-      : m.bands[String(Math.floor(overall)) as keyof typeof m.bands];
+    overall === null ? scope.noBand : m.bands[String(Math.floor(overall)) as keyof typeof m.bands];
   return (
-    <section className="card home-latest">
+    <section className="card home-latest" data-scope={scope.scope}>
       <p className="home-latest-head">
         <span className="eyebrow">{m.home.lastEyebrow}</span>
         <span className="home-latest-title">
@@ -220,7 +221,7 @@ function LatestResult({ summary }: { summary: AttemptSummary | undefined }) {
       <div className="home-latest-body">
         <BandDial
           value={overall === null ? { score: 0, band: null } : { score: overall, band: overall }}
-          caption={overall === null ? writing.dialCaption : m.results.overall}
+          caption={overall === null ? writing.dialCaption : scope.label}
           size={168}
           pending={overall === null && writing.busy}
           unavailable={overall === null && !writing.busy}

@@ -3,10 +3,12 @@
 import { writingTexts } from '../results/standing';
 import type { Catalogue } from '../i18n/catalogues/en';
 import type { Formatters } from '../i18n/format';
+import { presentedBand, type BandScope } from '../library/bandScope';
 import type { AttemptSummary } from '../library/types';
 import type { SectionKey } from '../package/types';
 import { bandText } from '../scoring/bands';
 import type { Route } from '../state/route';
+import { scopeLabel } from '../results/scopeTexts';
 
 export const HISTORY_FILTERS = ['all', 'practice', 'room'] as const;
 export type HistoryFilter = (typeof HISTORY_FILTERS)[number];
@@ -26,6 +28,10 @@ export interface HistoryRow {
   readonly badge: string;
   /** No overall band yet: the badge is drawn in a quieter style. */
   readonly badgeQuiet: boolean;
+  /** What the badge's band is: `overall`, or the one section of a section practised alone. */
+  readonly badgeScope: BandScope;
+  /** "Overall band" or "Reading band": the badge's tooltip. */
+  readonly badgeLabel: string;
   readonly title: string;
   /** "Room KL-4827" or "Practice · Exam conditions"; the date follows it after " · ". */
   readonly kindLine: string;
@@ -90,6 +96,7 @@ export function rowTarget(summary: AttemptSummary): Route {
 }
 
 export function historyRow(summary: AttemptSummary, texts: RowTexts): HistoryRow {
+  const { scope } = presentedBand(summary);
   const { m, date } = texts;
   const [stateText, stateTone] = stateOf(summary, m);
   return {
@@ -97,6 +104,8 @@ export function historyRow(summary: AttemptSummary, texts: RowTexts): HistoryRow
     id: summary.id,
     badge: badgeOf(summary),
     badgeQuiet: summary.overall === null,
+    badgeScope: scope,
+    badgeLabel: scopeLabel(scope, m),
     title: summary.title,
     kindLine: kindLine(summary, texts),
     when: date(summary.date, true),

@@ -10,10 +10,12 @@ import type { AssessmentDocument, IssueType } from '../../library/assessment';
 import type { AttemptSummary, SectionSummary, WritingSummary } from '../../library/types';
 import { taskPrompt } from '../../library/taskPrompt';
 import type { Option, SectionContent, SectionKey } from '../../package/types';
+import { presentedBand } from '../../library/bandScope';
 import { reviewLookup } from '../../package/views';
 import { bandText, cefrLevel, lowestSection } from '../../scoring/bands';
 import type { MarkedQuestion } from '../../scoring/marking';
 import { writingTexts } from '../standing';
+import { scopeLabel, scopeTexts } from '../scopeTexts';
 import {
   criterionCells,
   markedParagraphs,
@@ -193,7 +195,10 @@ function header({ page, env, summary }: Context): void {
   const band =
     summary.overall !== null ? bandText(summary.overall) : waiting ? PENDING : NOT_AVAILABLE;
   page.drawCentred(band, cx, cy - 4, 'serifBold', band.length > 3 ? 26 : 32, COLOURS.amber);
-  page.drawCentred(m.pdf.overall, cx, cy - 20, 'sans', 8, COLOURS.creamMuted);
+  // A section practised alone: the band is named as that section's, not as an overall band.
+  const { scope } = presentedBand(summary);
+  const label = scope === 'overall' ? m.pdf.overall : scopeLabel(scope, m);
+  page.drawCentred(label, cx, cy - 20, 'sans', 8, COLOURS.creamMuted);
   page.y = 611.89;
 }
 
@@ -201,8 +206,9 @@ function body({ page, env, summary, upper }: Context): void {
   const { m } = env;
   const overall = summary.overall;
   const writing = writingTexts(summary, m, env.connected === true);
+  const scope = scopeTexts(summary, m, writing);
   page.text(
-    overall !== null ? descriptor(m, overall) : writing.noOverall,
+    overall !== null ? descriptor(m, overall) : scope.noBand,
     'serifBold',
     20,
     COLOURS.ink,
@@ -211,7 +217,8 @@ function body({ page, env, summary, upper }: Context): void {
     },
   );
   const cefr = overall !== null ? DOT + fmt(m.results.cefr, { level: cefrLevel(overall) }) : '';
-  page.text((m.pdf.estimate + cefr).replace(/\u2248 ?/g, '~'), 'sans', 9.6, COLOURS.muted, {
+  const estimate = scope.sectionNote ?? m.pdf.estimate;
+  page.text((estimate + cefr).replace(/\u2248 ?/g, '~'), 'sans', 9.6, COLOURS.muted, {
     leading: 15,
   });
   // Where the Writing stands, when it is not simply assessed: with the examiner, or not assessed
