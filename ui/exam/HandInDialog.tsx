@@ -7,7 +7,9 @@ import { Icon } from '../widgets/Icon';
 import { Modal } from '../widgets/Modal';
 import { useStoreSelect } from '../state/useStore';
 import { isAnswered, questionSlots } from '../package/views';
+import type { WritingSection } from '../package/types';
 import type { HandInDialogProps } from './parts';
+import { taskWords } from './writing/words';
 import { examViewStore, handInSection, updateView } from './session';
 import './status.css';
 
@@ -24,6 +26,11 @@ export function HandInDialog({ session, work }: HandInDialogProps) {
       : questionSlots(session.section, session.content).filter(
           (slot) => !isAnswered(work.answers[String(slot.number)]),
         ).length;
+  // Writing has no questions to count: each task's words stand against its minimum instead.
+  const words =
+    session.section === 'writing'
+      ? taskWords((session.content as Partial<WritingSection>).tasks ?? [], work.answers)
+      : [];
 
   const close = (): void => {
     if (!running) updateView({ handIn: false });
@@ -82,6 +89,24 @@ export function HandInDialog({ session, work }: HandInDialogProps) {
           <Icon name="alertCircle" size={17} />
           <span>{plural(m.exam.handInUnanswered, unanswered)}</span>
         </p>
+      ) : null}
+      {words.length > 0 ? (
+        <ul className="hand-in-words">
+          {words.map((task) => (
+            <li key={task.task} data-short={task.short || undefined}>
+              <Icon name={task.short ? 'alertCircle' : 'checkCircle'} size={17} />
+              <span>
+                {plural(m.exam.handInWords, task.words, {
+                  task: fmt(m.exam.task, { n: task.task }),
+                  min: task.minimum,
+                })}
+                {task.short ? (
+                  <span className="exam-visually-hidden"> — {m.exam.handInWordsShort}</span>
+                ) : null}
+              </span>
+            </li>
+          ))}
+        </ul>
       ) : null}
     </Modal>
   );

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { countWords, minimumWords, wordProgress } from './words';
+import { countWords, minimumWords, taskWords, wordProgress } from './words';
 
 describe('countWords', () => {
   test.each([
@@ -57,5 +57,76 @@ describe('wordProgress', () => {
     [3, 0, { fill: 1, reached: true, toGo: 0 }],
   ])('%i words of %i', (words, minimum, progress) => {
     expect(wordProgress(words, minimum)).toEqual(progress);
+  });
+});
+
+describe('taskWords', () => {
+  const TASKS = [
+    { number: 1, kind: 'task1' as const, min_words: 150 },
+    { number: 2, kind: 'task2' as const },
+  ];
+  const words = (n: number): string => 'word '.repeat(n);
+
+  test.each<[string, Record<string, string>, [number, number, boolean][]]>([
+    [
+      'nothing written',
+      {},
+      [
+        [0, 150, true],
+        [0, 250, true],
+      ],
+    ],
+    [
+      'far below both',
+      { '1': words(45), '2': words(80) },
+      [
+        [45, 150, true],
+        [80, 250, true],
+      ],
+    ],
+    [
+      'one short of Task 1, Task 2 exactly at its minimum',
+      { '1': words(149), '2': words(250) },
+      [
+        [149, 150, true],
+        [250, 250, false],
+      ],
+    ],
+    [
+      'both above',
+      { '1': words(180), '2': words(300) },
+      [
+        [180, 150, false],
+        [300, 250, false],
+      ],
+    ],
+    [
+      'spaces only count nothing',
+      { '1': '   \n ', '2': words(251) },
+      [
+        [0, 150, true],
+        [251, 250, false],
+      ],
+    ],
+  ])('%s', (_, answers, expected) => {
+    expect(taskWords(TASKS, answers)).toEqual(
+      expected.map(([count, minimum, short], index) => ({
+        task: index + 1,
+        words: count,
+        minimum,
+        short,
+      })),
+    );
+  });
+
+  test('the essay is read under the task’s own number, in the tasks’ order', () => {
+    const tasks = [
+      { number: 2, kind: 'task2' as const, min_words: 10 },
+      { number: 1, kind: 'task1' as const, min_words: 0 },
+    ];
+    expect(taskWords(tasks, { '1': words(3), '2': words(12) })).toEqual([
+      { task: 2, words: 12, minimum: 10, short: false },
+      { task: 1, words: 3, minimum: 0, short: false },
+    ]);
   });
 });

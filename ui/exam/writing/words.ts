@@ -38,3 +38,27 @@ export function wordProgress(words: number, minimum: number): WordProgress {
     toGo: reached ? 0 : minimum - words,
   };
 }
+
+export interface TaskWords {
+  /** The task's own number ("Task {n}"). */
+  readonly task: number;
+  readonly words: number;
+  readonly minimum: number;
+  /** Fewer words than the minimum. */
+  readonly short: boolean;
+}
+
+/**
+ * Each task's words against its minimum, in the tasks' order, for the hand-in confirmation. The
+ * essay of a task is kept under the task's own number.
+ */
+export function taskWords(
+  tasks: readonly Pick<WritingTask, 'number' | 'kind' | 'min_words'>[],
+  answers: Readonly<Record<string, string | undefined>>,
+): TaskWords[] {
+  return tasks.map((task) => {
+    const words = countWords(answers[String(task.number)]);
+    const minimum = minimumWords(task);
+    return { task: task.number, words, minimum, short: words < minimum };
+  });
+}

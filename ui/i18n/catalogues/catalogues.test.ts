@@ -247,6 +247,7 @@ describe('the three catalogues', () => {
       'common.questions',
       'common.tasks',
       'exam.handInUnanswered',
+      'exam.handInWords',
       'exam.wordCount',
       'exam.wordsToGo',
       'home.assessWaiting',

@@ -331,6 +331,11 @@ export const en = {
     handInFailed: 'The section could not be handed in. Your answers are kept; try again.',
     tryAgain: 'Try again',
     previous: 'Previous question',
+    handInWords: {
+      one: '{task}: {n} of at least {min} words',
+      other: '{task}: {n} of at least {min} words',
+    },
+    handInWordsShort: 'Below the minimum',
     next: 'Next question',
     choose: 'Choose',
     chooseTwo: 'Choose {n} letters.',

@@ -330,6 +330,13 @@ export const ru: Catalogue = {
     handInFailed: 'Не удалось сдать раздел. Ваши ответы сохранены; попробуйте ещё раз.',
     tryAgain: 'Попробовать снова',
     previous: 'Предыдущий вопрос',
+    handInWords: {
+      one: '{task}: {n} слово (нужно не меньше {min})',
+      few: '{task}: {n} слова (нужно не меньше {min})',
+      many: '{task}: {n} слов (нужно не меньше {min})',
+      other: '{task}: {n} слова (нужно не меньше {min})',
+    },
+    handInWordsShort: 'Меньше минимума',
     next: 'Следующий вопрос',
     choose: 'Выберите',
     chooseTwo: 'Выберите {n} буквы.',

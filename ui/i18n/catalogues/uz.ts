@@ -312,6 +312,8 @@ export const uz: Catalogue = {
     handInFailed: 'Boʻlimni topshirib boʻlmadi. Javoblaringiz saqlangan; qayta urinib koʻring.',
     tryAgain: 'Qayta urinish',
     previous: 'Oldingi savol',
+    handInWords: { other: '{task}: {n} soʻz (kamida {min} soʻz kerak)' },
+    handInWordsShort: 'Talab qilinganidan kam',
     next: 'Keyingi savol',
     choose: 'Tanlang',
     chooseTwo: '{n} ta harf tanlang.',
