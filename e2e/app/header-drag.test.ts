@@ -121,7 +121,7 @@ describe('the exam header under the real pointer', () => {
     );
 
     const spot = await emptyHeaderSpot();
-    expect(spot).not.toBeNull();
+    expect(spot === null).toBe(false);
     const header = onScreen(spot!);
     await clickAt(header);
     // Moving the pointer afterwards must not carry the window along.
