@@ -4,6 +4,8 @@
 // field is read as possibly missing or of the wrong type.
 
 import type { ResultSection, ResultWritingTask } from '../centre/attempt';
+import { NOT_CONNECTED } from '../centre/client';
+import type { CentreLink } from '../centre/reach';
 import { SECTION_KEYS, type SectionKey, type WritingTaskKind } from '../package/types';
 import { overallBand, writingBand, type Band } from '../scoring/bands';
 import type { MarkedQuestion } from '../scoring/marking';
@@ -187,22 +189,58 @@ export function allSummaries(library: Library): AttemptSummary[] {
 }
 
 /**
- * Where an attempt's Writing stands, for every place that speaks of its assessment: only work
- * that is really with the examiner is "being assessed"; work that never reached one, or whose
- * assessment ended without a band, says so.
+ * Where an attempt's Writing stands, for every place that speaks of its assessment, given what
+ * this computer knows of its centre:
+ * - `assessing`: with the examiner, and the centre answers;
+ * - `unreachable`: sent or waiting to be sent, but the centre has not answered since a time; the
+ *   app keeps trying and goes on by itself;
+ * - `disconnected`: nothing goes on because this computer is not connected to a centre now (the
+ *   assessment was stopped by a disconnect, or a room's result cannot be fetched); it goes on once
+ *   connected;
+ * - `not_assessed`: handed in without a centre and never sent;
+ * - `failed`: the assessment ended without a band;
+ * - `assessed`: every task has its band;
+ * - `none`: nothing to say: the attempt has no Writing, is still being sat, or its room results are
+ *   not released.
  */
-export type WritingStanding = 'none' | 'assessing' | 'failed' | 'not_assessed' | 'assessed';
+export type WritingStanding =
+  'none' | 'assessing' | 'unreachable' | 'disconnected' | 'not_assessed' | 'failed' | 'assessed';
+
+/** Where one task stands; `settled` for a task whose status needs no word (its band says it). */
+export type TaskStanding = Exclude<WritingStanding, 'none'> | 'settled';
 
 const WITH_THE_EXAMINER = new Set(['pending', 'assessing']);
 const ENDED_WITHOUT_BAND = new Set(['failed', 'not_sent']);
 
-export function writingStanding(summary: AttemptSummary): WritingStanding {
-  if (!summary.sections.some((s) => s.section === 'writing')) return 'none';
-  const statuses = summary.writing.map((w) => w.status);
-  if (summary.state === 'partial' || statuses.some((s) => WITH_THE_EXAMINER.has(s))) {
-    return 'assessing';
+/** Work that is waiting for the centre: where it stands depends only on the link. */
+function waitingOn(link: CentreLink): 'assessing' | 'unreachable' | 'disconnected' {
+  if (link.state === 'not_connected') return 'disconnected';
+  return link.state === 'unreachable' ? 'unreachable' : 'assessing';
+}
+
+export function taskStanding(
+  task: Pick<WritingSummary, 'status' | 'error'>,
+  link: CentreLink,
+): TaskStanding {
+  if (WITH_THE_EXAMINER.has(task.status)) return waitingOn(link);
+  if (task.status === 'failed' && task.error === NOT_CONNECTED) {
+    // Stopped by a disconnect (earlier versions left it so): it goes on once connected.
+    return link.state === 'not_connected' ? 'disconnected' : 'failed';
   }
-  if (statuses.some((s) => ENDED_WITHOUT_BAND.has(s))) return 'failed';
-  if (statuses.includes('not_assessed')) return 'not_assessed';
+  if (ENDED_WITHOUT_BAND.has(task.status)) return 'failed';
+  if (task.status === 'not_assessed') return 'not_assessed';
+  return 'settled';
+}
+
+export function writingStanding(summary: AttemptSummary, link: CentreLink): WritingStanding {
+  if (!summary.sections.some((s) => s.section === 'writing')) return 'none';
+  if (summary.state === 'in_progress' || summary.state === 'waiting') return 'none';
+  // Still with the centre: a practice task pending or assessing, or a room's Writing the centre
+  // has not finished (its results may say so without listing the tasks).
+  if (summary.state === 'partial') return waitingOn(link);
+  const tasks = summary.writing.map((w) => taskStanding(w, link));
+  for (const standing of ['disconnected', 'failed', 'not_assessed'] as const) {
+    if (tasks.includes(standing)) return standing;
+  }
   return 'assessed';
 }

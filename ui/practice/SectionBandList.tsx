@@ -8,9 +8,12 @@ import { SectionGlyph } from '../widgets/SectionGlyph';
 export function SectionBandList({
   sections,
   full = false,
+  bandOf = (s) => (s.band === null ? '\u2026' : bandText(s.band)),
 }: {
   sections: readonly SectionSummary[];
   full?: boolean;
+  /** What a row shows for its band, and in its place while there is none. */
+  bandOf?: (section: SectionSummary) => string;
 }) {
   const { m, fmt } = useMessages();
   return (
@@ -24,9 +27,7 @@ export function SectionBandList({
               {fmt(m.results.raw, { raw: s.raw, total: s.total })}
             </span>
           ) : null}
-          <span className="section-band-value">
-            {s.band === null ? '\u2026' : bandText(s.band)}
-          </span>
+          <span className="section-band-value">{bandOf(s)}</span>
         </li>
       ))}
     </ul>

@@ -8,6 +8,7 @@ import {
   awaitingAssessment,
   createAssessments,
   pollWait,
+  resumedRecord,
   retryWait,
   taskBand,
   type AssessmentRequest,
@@ -123,6 +124,8 @@ function harness(attempt: PracticeAttempt, answers: { submit: Answer[]; poll: An
     record: (kind: 'task1' | 'task2') => stored?.writing[kind],
     remove: () => (stored = undefined),
     disconnect: () => (connected = false),
+    connect: () => (connected = true),
+    attempt: () => stored,
     async advance(ms: number) {
       for (let t = 0; t < ms; t += 500) {
         await settle();
@@ -225,15 +228,64 @@ describe('the assessment loop', () => {
     expect(offline.record('task2')).toMatchObject({ status: 'failed', error: 'network' });
   });
 
-  test('without a session the task fails with not_connected; nothing is sent', async () => {
+  test('a disconnect stops the loop and leaves the task where it was; connecting again lets it go on', async () => {
+    const h = harness(practice({ id: 'p1', writing: { task1: pending('kept') } }), {
+      submit: [fail('network'), ok({ id: 'as-3' })],
+      poll: [ok({ status: 'done', result: { overall: { band: 6.5 } } })],
+    });
+    const first = h.assessments.runAssessment('p1', 'task1', 60);
+    await settle();
+    expect(h.sent).toHaveLength(1);
+    // Disconnected while it waited to try again: the loop ends at its next turn.
+    h.disconnect();
+    await h.advance(5_000);
+    await first;
+    expect(h.sent).toHaveLength(1);
+    expect(h.assessments.running.size).toBe(0);
+    expect(h.record('task1')).toMatchObject({ status: 'pending', clientRef: 'kept' });
+    expect(h.record('task1')?.error).toBeUndefined();
+
+    // Connected again: what the app does on every connection sends it with the same clientRef.
+    h.connect();
+    const resumed = h.assessments.resumeAssessments([h.attempt()!]);
+    await h.advance(5_000);
+    await resumed;
+    expect(h.sent.map((s) => s.request.client_ref)).toEqual(['kept', 'kept']);
+    expect(h.record('task1')).toMatchObject({ status: 'done', band: 6.5, id: 'as-3' });
+  });
+
+  test('without a session nothing is sent and the task keeps its status', async () => {
     const h = harness(practice({ id: 'p1', writing: { task1: pending() } }), {
       submit: [],
       poll: [],
     });
     h.disconnect();
     await h.assessments.runAssessment('p1', 'task1', 60);
-    expect(h.record('task1')).toMatchObject({ status: 'failed', error: 'not_connected' });
+    await h.assessments.resumeAssessments([h.attempt()!]);
+    expect(h.record('task1')?.status).toBe('pending');
     expect(h.sent).toEqual([]);
+  });
+
+  test('a task an earlier version failed at a disconnect goes on once connected: polled with its id, or sent again', async () => {
+    const stopped = (extra: Partial<WritingTaskRecord>): WritingTaskRecord => ({
+      ...pending('ref-old'),
+      status: 'failed',
+      error: 'not_connected',
+      ...extra,
+    });
+    const attempt = practice({
+      id: 'p1',
+      writing: { task1: stopped({ id: 'as-7', status: 'failed' }), task2: stopped({}) },
+    });
+    const h = harness(attempt, { submit: [ok({ id: 'as-8' })], poll: [] });
+    void h.assessments.resumeAssessments([attempt]);
+    await settle();
+    expect(h.polls.map((p) => p.id)).toEqual(['as-7']);
+    expect(h.sent.map((s) => s.request.client_ref)).toEqual(['ref-old']);
+    expect(h.record('task1')).toMatchObject({ status: 'assessing', id: 'as-7' });
+    expect(h.record('task1')?.error).toBeUndefined();
+    h.remove();
+    await h.advance(5_000);
   });
 
   test('both tasks run side by side, a second call for a running task returns at once, and deleting the attempt ends both', async () => {
@@ -298,6 +350,38 @@ describe('the assessment loop', () => {
       clientRef: 'ref-1',
     });
     expect(h.record('task2')?.error).toBeUndefined();
+  });
+});
+
+describe('a task stopped at a disconnect by an earlier version', () => {
+  const base: WritingTaskRecord = {
+    words: 200,
+    prompt: 'p',
+    text: 't',
+    status: 'failed',
+    band: null,
+  };
+  test.each<[string, WritingTaskRecord, Partial<WritingTaskRecord> | 'same']>([
+    [
+      'accepted by the centre: polled again',
+      { ...base, error: 'not_connected', id: 'a1' },
+      { status: 'assessing', id: 'a1' },
+    ],
+    [
+      'never accepted: sent again',
+      { ...base, error: 'not_connected', clientRef: 'r' },
+      { status: 'pending', clientRef: 'r' },
+    ],
+    ['another failure stays', { ...base, error: 'refused', id: 'a1' }, 'same'],
+    ['a task not failed stays', { ...base, status: 'done', band: 6 }, 'same'],
+  ])('%s', (_name, record, expected) => {
+    const resumed = resumedRecord(record);
+    if (expected === 'same') {
+      expect(resumed).toBe(record);
+    } else {
+      expect(resumed).toMatchObject(expected);
+      expect(resumed.error).toBeUndefined();
+    }
   });
 });
 

@@ -106,6 +106,22 @@ export function afterPoll(
   return null;
 }
 
+/**
+ * A task an earlier version marked failed with `not_connected` when the candidate disconnected
+ * while it ran: it goes back to where it stopped, polled with its id when the centre had accepted
+ * it, otherwise sent again with its clientRef so that the centre can recognise the repeat. Every
+ * other record is returned as it is.
+ */
+export function resumedRecord(record: WritingTaskRecord): WritingTaskRecord {
+  if (record.status !== 'failed' || record.error !== NOT_CONNECTED) return record;
+  const resumed: WritingTaskRecord = {
+    ...record,
+    status: record.id !== undefined ? 'assessing' : 'pending',
+  };
+  delete resumed.error;
+  return resumed;
+}
+
 /** Writing handed in without a centre, as (attempt, task) pairs: what "Assess now" would send. */
 export function awaitingAssessment(
   practice: readonly PracticeAttempt[],
@@ -162,10 +178,9 @@ export function createAssessments(services: AssessmentServices) {
       if (!attempt || !record || (record.status !== 'pending' && record.status !== 'assessing'))
         return;
       const session = services.session();
-      if (!session) {
-        setTask(id, kind, (r) => failedRecord(r, NOT_CONNECTED));
-        return;
-      }
+      // Not connected (the candidate disconnected while it ran): the task keeps its status, so
+      // that it goes on where it stopped once the computer is connected again.
+      if (!session) return;
       const retry = async (error: CentreError, limit: number): Promise<boolean> => {
         if (isTransient(error) && counter < limit) {
           counter += 1;
@@ -239,13 +254,19 @@ export function createAssessments(services: AssessmentServices) {
     return Promise.all(kinds.map((kind) => runAssessment(id, kind, minutes))).then(() => undefined);
   }
 
-  /** At start, with a session: every task left pending or assessing goes on. */
+  /**
+   * At start and on every connection: each task left pending or assessing goes on, and so does
+   * one an earlier version stopped at a disconnect.
+   */
   function resumeAssessments(attempts: readonly PracticeAttempt[]): Promise<void> {
     if (!services.session()) return Promise.resolve();
     const loops = attempts.flatMap((attempt) =>
       TASK_KINDS.filter((kind) => {
-        const status = attempt.writing[kind]?.status;
-        return status === 'pending' || status === 'assessing';
+        const record = attempt.writing[kind];
+        if (!record) return false;
+        const resumed = resumedRecord(record);
+        if (resumed !== record) setTask(attempt.id, kind, (r) => resumedRecord(r));
+        return resumed.status === 'pending' || resumed.status === 'assessing';
       }).map((kind) => runAssessment(attempt.id, kind, RESUMED_MINUTES)),
     );
     return Promise.all(loops).then(() => undefined);

@@ -6,14 +6,12 @@ import type { AttemptSummary } from '../library/types';
 import { cefrLevel } from '../scoring/bands';
 import { BandDial } from './BandDial';
 import { scopeTexts } from './scopeTexts';
-import { centreSessionStore } from '../centre/session';
-import { useStoreSelect } from '../state/useStore';
-import { writingTexts } from './standing';
+import { StandingMarkIcon } from './StandingMark';
+import { useWritingTexts } from './useStanding';
 
 export function Hero({ summary }: { summary: AttemptSummary }) {
   const { m, fmt } = useMessages();
-  const connected = useStoreSelect(centreSessionStore, (session) => session !== null);
-  const writing = writingTexts(summary, m, connected);
+  const writing = useWritingTexts(summary);
   const b = summary.overall;
   // A section practised alone has its band shown as that section's, never as an overall band.
   const scope = scopeTexts(summary, m, writing);
@@ -43,11 +41,7 @@ export function Hero({ summary }: { summary: AttemptSummary }) {
           ) : null}
           {writing.line !== '' ? (
             <span className="results-chip" data-standing={writing.standing}>
-              {writing.busy ? (
-                <span className="spinner small" />
-              ) : (
-                <Icon name="alertCircle" size={16} strokeWidth={2} />
-              )}
+              <StandingMarkIcon mark={writing.mark} />
               {writing.line}
             </span>
           ) : null}

@@ -6,11 +6,10 @@ import { useMessages } from '../i18n/useMessages';
 import { SectionGlyph } from '../widgets/SectionGlyph';
 import type { AttemptSummary, SectionSummary } from '../library/types';
 import { navigate } from '../state/route';
-import { bandText, lowestSection } from '../scoring/bands';
+import { lowestSection } from '../scoring/bands';
 import { bandTableRows } from './review';
-import { centreSessionStore } from '../centre/session';
-import { useStoreSelect } from '../state/useStore';
-import { writingTexts } from './standing';
+import { BAND_COMING, sectionBandText } from './standing';
+import { useWritingTexts } from './useStanding';
 
 function tileLine(
   entry: SectionSummary,
@@ -33,15 +32,15 @@ export function OverviewTab({
   onOpen: (section: SectionKey) => void;
 }) {
   const { m, fmt } = useMessages();
-  const connected = useStoreSelect(centreSessionStore, (session) => session !== null);
-  const writingLine = writingTexts(summary, m, connected).line;
+  const writing = useWritingTexts(summary);
   const lowest = lowestSection(summary);
   const scored = summary.sections.filter((s) => s.section !== 'writing');
   return (
     <div className="results-overview">
       <div className="results-tiles">
         {summary.sections.map((entry) => {
-          const line = tileLine(entry, m, fmt, writingLine);
+          const line = tileLine(entry, m, fmt, writing.line);
+          const band = sectionBandText(entry, writing);
           const share = entry.band === null ? 0 : Math.min(1, Math.max(0, entry.band / 9));
           return (
             <button
@@ -55,8 +54,13 @@ export function OverviewTab({
                 <SectionGlyph section={entry.section} />
                 {m.sections[entry.section].name}
               </span>
-              <span className="results-tile-band">
-                {entry.band === null ? '\u2026' : bandText(entry.band)}
+              <span
+                className="results-tile-band"
+                data-missing={
+                  entry.band === null ? (band === BAND_COMING ? 'coming' : 'none') : undefined
+                }
+              >
+                {band}
               </span>
               <span className="results-bar">
                 <span style={{ width: `${(share * 100).toFixed(1)}%` }} />

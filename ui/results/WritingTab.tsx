@@ -1,25 +1,18 @@
 // The Writing tab: each task's assessment state and band, and the text that was handed in.
-import { errorMessage } from '../centre/errors';
 import { practiceAssessments } from '../practice/assessments';
 import { WritingReport } from './WritingReport';
 import { useMessages } from '../i18n/useMessages';
 import type { AttemptSummary, WritingSummary } from '../library/types';
+import { navigate } from '../state/route';
 import { Icon } from '../widgets/Icon';
-import { bandText } from '../scoring/bands';
-import { centreSessionStore } from '../centre/session';
-import { useStoreSelect } from '../state/useStore';
-
-const BUSY_STATUSES = new Set(['pending', 'assessing']);
-
-function taskStatusText(status: string, m: ReturnType<typeof useMessages>['m']): string {
-  const texts: Record<string, string> = m.results.taskStatus;
-  return Object.hasOwn(texts, status) ? (texts[status] as string) : status;
-}
+import { taskTexts, writingTexts, type StandingContext } from './standing';
+import { useStandingContext } from './useStanding';
 
 export function WritingTab({ summary }: { summary: AttemptSummary }) {
   const { m } = useMessages();
-  const connected = useStoreSelect(centreSessionStore, (session) => session !== null);
+  const context = useStandingContext();
   const tasks = [...summary.writing].sort((a, b) => a.number - b.number);
+  const line = writingTexts(summary, context).line;
   return (
     <div className="results-writing">
       <p className="results-note">
@@ -27,18 +20,19 @@ export function WritingTab({ summary }: { summary: AttemptSummary }) {
         {m.results.writingWeighting}
       </p>
       {tasks.length === 0 ? (
-        <p className="card-body">{m.results.writingPending}</p>
+        <p className="card-body">{line !== '' ? line : m.results.notIncluded}</p>
       ) : (
         tasks.map((task) => (
           <TaskCard
             key={task.number}
             task={task}
+            kind={summary.kind}
+            context={context}
             onRetry={
               summary.kind === 'practice'
                 ? () => void practiceAssessments.reassess(summary.id, `task${task.number}`)
                 : null
             }
-            connected={connected}
           />
         ))
       )}
@@ -48,14 +42,14 @@ export function WritingTab({ summary }: { summary: AttemptSummary }) {
 
 interface TaskCardProps {
   readonly task: WritingSummary;
+  readonly kind: AttemptSummary['kind'];
+  readonly context: StandingContext;
   /** Sends the task afresh (practice only). */
   readonly onRetry: (() => void) | null;
-  readonly connected: boolean;
 }
 
-function TaskCard({ task, onRetry, connected }: TaskCardProps) {
+function TaskCard({ task, kind, context, onRetry }: TaskCardProps) {
   const { m, fmt } = useMessages();
-  const busy = BUSY_STATUSES.has(task.status);
   if (task.status === 'done' && task.result) {
     return (
       <WritingReport
@@ -66,24 +60,28 @@ function TaskCard({ task, onRetry, connected }: TaskCardProps) {
       />
     );
   }
+  const texts = taskTexts(task, kind, context);
+  const connected = context.link.state !== 'not_connected';
   return (
-    <div className="card results-task" data-status={task.status}>
+    <div className="card results-task" data-status={task.status} data-standing={texts.standing}>
       <div className="results-task-head">
         <span className="results-task-glyph">
-          {busy ? (
-            <Icon name="sparkle" />
-          ) : task.status === 'failed' ? (
-            <Icon name="alertCircle" />
-          ) : (
-            <Icon name="pen" />
-          )}
+          <Icon name={texts.icon} />
         </span>
         <div className="results-task-text">
           <p className="results-task-title">{fmt(m.exam.task, { n: task.number })}</p>
-          <p className="results-task-status">{taskStatusText(task.status, m)}</p>
-          {busy ? <p className="card-body">{m.results.assessingHint}</p> : null}
-          {task.status === 'failed' && task.error ? (
-            <p className="results-task-error">{errorMessage(m, task.error)}</p>
+          <p className="results-task-status">{texts.status}</p>
+          {texts.hint !== '' ? <p className="card-body results-task-hint">{texts.hint}</p> : null}
+          {texts.reason !== '' ? <p className="results-task-error">{texts.reason}</p> : null}
+          {texts.needsConnection ? (
+            <button
+              type="button"
+              className="button"
+              onClick={() => navigate({ screen: 'settings' })}
+            >
+              <Icon name="settings" />
+              <span>{m.results.openSettings}</span>
+            </button>
           ) : null}
           {task.status === 'not_assessed' && onRetry && connected ? (
             <button type="button" className="button primary" onClick={onRetry}>
@@ -91,18 +89,16 @@ function TaskCard({ task, onRetry, connected }: TaskCardProps) {
               <span>{m.results.assessNow}</span>
             </button>
           ) : null}
-          {task.status === 'failed' && onRetry ? (
+          {texts.standing === 'failed' && onRetry ? (
             <button type="button" className="button" onClick={onRetry}>
               <Icon name="replay" />
               <span>{m.results.retry}</span>
             </button>
           ) : null}
         </div>
-        {task.band !== null ? (
-          <span className="results-task-band">{bandText(task.band)}</span>
-        ) : null}
+        {task.band !== null ? <span className="results-task-band">{texts.band}</span> : null}
       </div>
-      {busy ? (
+      {texts.busy ? (
         <div className="results-working" aria-hidden="true">
           <span className="dots">
             <i />

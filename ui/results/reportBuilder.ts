@@ -1,5 +1,6 @@
 // The score report's module, loaded on the first report: reads the faces, the language and the
 // centre's name, and draws the report with PDFKit.
+import { centreLink, centreReachStore } from '../centre/reach';
 import { currentCentreSession } from '../centre/session';
 import { preferencesStore } from '../i18n/apply';
 import { loadCatalogue } from '../i18n/messages';
@@ -53,7 +54,7 @@ export async function buildScoreReport(
     lang,
     m,
     centreName: currentCentreSession()?.centreName ?? '',
-    connected: currentCentreSession() !== null,
+    link: centreLink(currentCentreSession() !== null, centreReachStore.get().unreachableSince),
     fonts,
     now: Date.now(),
   });

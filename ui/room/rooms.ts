@@ -3,6 +3,7 @@
 import { bridge } from '../bridge/bridge';
 import { currentDeviceId } from '../bridge/bootFacts';
 import { centreApi } from '../centre/client';
+import { watchedTransport } from '../centre/reach';
 import { currentCentreSession } from '../centre/session';
 import { mediaProgressStore, sectionWorkStore, syncStatusStore } from '../exam/examState';
 import { forgetInMemory, keepInMemory } from '../exam/listening/media';
@@ -17,7 +18,11 @@ import { realScheduler } from '../state/scheduler';
 import { createRoomMedia } from './media';
 import { createRoomSync } from './sync';
 
-const api = centreApi((method, url, options) => bridge.centre(method, url, options));
+// Every call tells the centre's reach whether the centre answered (what the results say of
+// Writing waiting for it).
+const api = centreApi(
+  watchedTransport((method, url, options) => bridge.centre(method, url, options)),
+);
 
 export const roomMedia = createRoomMedia({
   scheduler: realScheduler,

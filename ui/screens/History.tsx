@@ -7,6 +7,7 @@ import { libraryStore, removePractice } from '../library/store';
 import type { AttemptSummary } from '../library/types';
 import { chartPoints } from '../results/chart/chart';
 import { ProgressChart } from '../results/chart/ProgressChart';
+import { useStandingContext } from '../results/useStanding';
 import { navigate } from '../state/route';
 import { showToast } from '../state/toasts';
 import { useStore } from '../state/useStore';
@@ -116,7 +117,10 @@ export default function History() {
   const [filter, setFilter] = useState<HistoryFilter>('all');
   const summaries = useMemo(() => allSummaries(library), [library]);
   const charted = chartSummaries(summaries);
-  const rows = filteredSummaries(summaries, filter).map((s) => historyRow(s, { m, fmt, date }));
+  const { link, time } = useStandingContext();
+  const rows = filteredSummaries(summaries, filter).map((s) =>
+    historyRow(s, { m, fmt, date, link, time }),
+  );
 
   const remove = (id: string) => {
     const undo = removePractice(id);

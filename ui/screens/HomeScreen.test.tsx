@@ -9,7 +9,9 @@ import type { Library, PracticeAttempt } from '../library/types';
 import { routeStore } from '../state/route';
 import Home from './HomeScreen';
 import { en } from '../i18n/catalogues/en';
+import { centreReachStore, UNKNOWN_REACH } from '../centre/reach';
 import { centreSessionStore } from '../centre/session';
+import { fmt, roomTime } from '../i18n/format';
 
 let host: HTMLDivElement;
 let root: Root;
@@ -19,8 +21,12 @@ installDomRoot((h, r) => {
   root = r;
 });
 
+const SESSION = { base: 'https://c/', token: 't', centreName: '', candidateName: '' };
+
 beforeEach(() => {
   routeStore.set({ screen: 'home' });
+  centreSessionStore.set(null);
+  centreReachStore.set(UNKNOWN_REACH);
 });
 
 function show(library: Library) {
@@ -112,7 +118,52 @@ describe('Home', () => {
     expect(routeStore.get()).toEqual({ screen: 'results', kind: 'practice', id: 'older' });
   });
 
-  test('a test whose Writing is being assessed shows a pending dial and the spinner', () => {
+  // The latest result over the three states of the link to the centre: the dots and the spinner
+  // only while the examiner has the Writing; otherwise the dash and the reason.
+  const SINCE = Date.now();
+  const since = { time: roomTime(SINCE, Date.now(), 'en') };
+  test.each([
+    [
+      'the centre answering: a pending dial and the spinner',
+      { connected: true, unreachableSince: null },
+      {
+        descriptor: en.results.pendingOverall,
+        pendingDial: true,
+        dial: '\u2026',
+        line: en.home.lastPending,
+        spinner: true,
+        bands: ['7.0', '6.5', '\u2026'],
+      },
+    ],
+    [
+      'the centre silent: since when, no dots',
+      { connected: true, unreachableSince: SINCE },
+      {
+        descriptor: en.results.noOverallUnreachable,
+        pendingDial: false,
+        dial: '\u2014',
+        line: fmt(en.results.writingUnreachable, since),
+        spinner: false,
+        bands: ['7.0', '6.5', '\u2014'],
+      },
+    ],
+    [
+      'not connected: not sent, no dots',
+      { connected: false, unreachableSince: null },
+      {
+        descriptor: en.results.noOverallDisconnected,
+        pendingDial: false,
+        dial: '\u2014',
+        line: en.results.writingDisconnected,
+        spinner: false,
+        bands: ['7.0', '6.5', '\u2014'],
+      },
+    ],
+  ])('Writing handed in for assessment, %s', (_name, link, expected) => {
+    act(() => {
+      centreSessionStore.set(link.connected ? SESSION : null);
+      centreReachStore.set({ answeredAt: null, unreachableSince: link.unreachableSince });
+    });
     const task = { words: 260, prompt: 'p', text: 't', status: 'assessing', band: null } as const;
     show({
       practice: [
@@ -126,16 +177,14 @@ describe('Home', () => {
       rooms: [],
     });
     const latest = host.querySelector('.home-latest');
-    expect(latest?.querySelector('.home-descriptor')?.textContent).toBe(
-      'Overall band after Writing is assessed',
-    );
-    expect(latest?.querySelector('[data-pending="true"]')).not.toBeNull();
-    expect(latest?.querySelector('.home-pending')?.textContent).toBe(
-      'Writing is still being assessed',
-    );
-    expect(
-      [...(latest?.querySelectorAll('.section-band-value') ?? [])].map((e) => e.textContent),
-    ).toEqual(['7.0', '6.5', '\u2026']);
+    expect({
+      descriptor: latest?.querySelector('.home-descriptor')?.textContent,
+      pendingDial: latest?.querySelector('[data-pending="true"]') !== null,
+      dial: latest?.querySelector('.dial-value')?.textContent,
+      line: latest?.querySelector('.home-pending')?.textContent,
+      spinner: latest?.querySelector('.spinner') !== null,
+      bands: [...(latest?.querySelectorAll('.section-band-value') ?? [])].map((e) => e.textContent),
+    }).toEqual(expected);
   });
 
   const notAssessed = (id: string, createdAt: number) =>
@@ -160,6 +209,9 @@ describe('Home', () => {
     expect(latest?.querySelector('.dial-value')?.textContent).toBe('\u2014');
     expect(latest?.querySelector('.home-pending')?.textContent).toBe(en.results.writingNotAssessed);
     expect(latest?.querySelector('.spinner')).toBeNull();
+    expect(
+      [...(latest?.querySelectorAll('.section-band-value') ?? [])].map((e) => e.textContent),
+    ).toEqual(['7.0', '6.5', '\u2014']);
     expect(host.textContent).not.toContain(en.results.assessNow);
   });
 

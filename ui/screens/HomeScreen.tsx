@@ -21,7 +21,9 @@ import { RoomCodeEntry } from '../widgets/RoomCodeEntry';
 import type { IconName } from '../widgets/icons';
 import { navigate } from '../state/route';
 import { useStore, useStoreSelect } from '../state/useStore';
-import { writingTexts } from '../results/standing';
+import { sectionBandText } from '../results/standing';
+import { StandingMarkIcon } from '../results/StandingMark';
+import { useWritingTexts } from '../results/useStanding';
 import {
   finishedSummaries,
   firstWord,
@@ -191,8 +193,7 @@ function PracticeCard() {
 }
 
 function LatestResult({ summary }: { summary: AttemptSummary | undefined }) {
-  const { m, fmt, date } = useMessages();
-  const connected = useStoreSelect(centreSessionStore, (session) => session !== null);
+  const { m } = useMessages();
   if (!summary) {
     return (
       <section className="card home-latest home-empty">
@@ -202,8 +203,13 @@ function LatestResult({ summary }: { summary: AttemptSummary | undefined }) {
       </section>
     );
   }
+  return <LatestCard summary={summary} />;
+}
+
+function LatestCard({ summary }: { summary: AttemptSummary }) {
+  const { m, fmt, date } = useMessages();
   const overall = summary.overall;
-  const writing = writingTexts(summary, m, connected);
+  const writing = useWritingTexts(summary);
   // A section practised alone: its band is named as that section's, not as an overall band.
   const scope = scopeTexts(summary, m, writing);
   const descriptor =
@@ -229,16 +235,14 @@ function LatestResult({ summary }: { summary: AttemptSummary | undefined }) {
         <div className="home-latest-facts">
           <p className="home-descriptor">{descriptor}</p>
           <p className="home-date">{fmt(m.results.date, { date: date(summary.date) })}</p>
-          <SectionBandList sections={summary.sections} />
-          {writing.busy ? (
-            <p className="home-pending">
-              <span className="spinner small" />
-              {m.home.lastPending}
-            </p>
-          ) : writing.line !== '' ? (
+          <SectionBandList
+            sections={summary.sections}
+            bandOf={(section) => sectionBandText(section, writing)}
+          />
+          {writing.line !== '' ? (
             <p className="home-pending" data-standing={writing.standing}>
-              <Icon name="alertCircle" size={16} />
-              {writing.line}
+              <StandingMarkIcon mark={writing.mark} />
+              {writing.busy ? m.home.lastPending : writing.line}
             </p>
           ) : null}
         </div>

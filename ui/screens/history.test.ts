@@ -12,7 +12,12 @@ import {
   type HistoryRow,
 } from './history';
 
-const texts = { m: en, ...formatters('en') };
+const texts = {
+  m: en,
+  ...formatters('en'),
+  link: { state: 'reachable' } as const,
+  time: (at: number) => String(at),
+};
 const MARCH = new Date(2026, 2, 2, 9, 5).getTime();
 const WHEN = '2 Mar 2026, 09:05';
 
@@ -47,6 +52,18 @@ const practiceAssessing = practiceSummary(
     status: 'submitted',
     scores: { listening: score(30, 7), reading: score(27, 6.5) },
     writing: { task2: { ...assessedTask(6), status: 'assessing', band: null } },
+  } as never),
+);
+const practiceNotAssessed = practiceSummary(
+  practice({
+    id: 'p-none',
+    createdAt: MARCH,
+    status: 'submitted',
+    scores: { listening: score(30, 7), reading: score(27, 6.5) },
+    writing: {
+      task1: { ...assessedTask(6), status: 'not_assessed', band: null },
+      task2: { ...assessedTask(6), status: 'not_assessed', band: null },
+    },
   } as never),
 );
 const startedAt = new Date(MARCH).toISOString();
@@ -114,10 +131,25 @@ describe('historyRow', () => {
         badgeQuiet: true,
         kindLine: 'Practice · Relaxed practice',
         when: WHEN,
-        chips: ['7.0', '6.5', '·'],
+        chips: ['7.0', '6.5', '…'],
         stateText: 'Writing is being assessed by your centre’s examiner.',
         stateTone: 'warning',
         target: { screen: 'results', kind: 'practice', id: 'p-wait' },
+        deletable: true,
+      },
+    ],
+    [
+      'Writing handed in without a centre: a dash and the reason, no dots',
+      practiceNotAssessed,
+      {
+        badge: '—',
+        badgeQuiet: true,
+        kindLine: 'Practice · Exam conditions',
+        when: WHEN,
+        chips: ['7.0', '6.5', '—'],
+        stateText: 'Writing not assessed',
+        stateTone: 'warning',
+        target: { screen: 'results', kind: 'practice', id: 'p-none' },
         deletable: true,
       },
     ],
@@ -180,7 +212,7 @@ describe('historyRow', () => {
   });
 
   test('the date follows the language', () => {
-    const row = historyRow(practiceDone, { m: en, ...formatters('uz') });
+    const row = historyRow(practiceDone, { ...texts, m: en, ...formatters('uz') });
     expect([row.kindLine, row.when]).toEqual(['Practice · Exam conditions', '2-mart 2026, 09:05']);
   });
 });

@@ -1,10 +1,11 @@
 // The history screen's rules as pure functions of the summaries: which rows the filter keeps,
 // which tests the chart draws, and what each row shows and opens.
-import { writingTexts } from '../results/standing';
+import type { CentreLink } from '../centre/reach';
+import { sectionBandText, writingTexts, type WritingTexts } from '../results/standing';
 import type { Catalogue } from '../i18n/catalogues/en';
 import type { Formatters } from '../i18n/format';
 import { presentedBand, type BandScope } from '../library/bandScope';
-import type { AttemptSummary } from '../library/types';
+import type { AttemptSummary, SectionSummary } from '../library/types';
 import type { SectionKey } from '../package/types';
 import { bandText } from '../scoring/bands';
 import type { Route } from '../state/route';
@@ -49,6 +50,10 @@ export interface RowTexts {
   readonly m: Catalogue;
   readonly fmt: Formatters['fmt'];
   readonly date: Formatters['date'];
+  /** What this computer knows of its centre: how Writing waiting for it stands. */
+  readonly link: CentreLink;
+  /** "Since when" as the screens write a time. */
+  readonly time: (ms: number) => string;
 }
 
 /** The summaries the list shows under a filter, in the order given (newest first). */
@@ -76,7 +81,11 @@ function kindLine(summary: AttemptSummary, { m, fmt }: RowTexts): string {
   return fmt(m.results.practice, { conditions });
 }
 
-function stateOf(summary: AttemptSummary, m: Catalogue): readonly [string, StateTone] {
+function stateOf(
+  summary: AttemptSummary,
+  m: Catalogue,
+  writing: WritingTexts,
+): readonly [string, StateTone] {
   switch (summary.state) {
     case 'in_progress':
       return [m.history.inProgress, 'accent'];
@@ -84,8 +93,20 @@ function stateOf(summary: AttemptSummary, m: Catalogue): readonly [string, State
       return [m.history.awaiting, 'warning'];
     default:
       // Handed in: how its Writing stands (with the examiner, not assessed, or done).
-      return writingTexts(summary, m, false).chip;
+      return writing.chip;
   }
+}
+
+/**
+ * A section chip's band. Before there are results (still being sat, or a room's results not
+ * released) a dot; after, "…" only for Writing the examiner has, and a dash for a band nobody is
+ * working on (the state chip says why).
+ */
+function chipText(summary: AttemptSummary, section: SectionSummary, writing: WritingTexts): string {
+  if (section.band === null && (summary.state === 'in_progress' || summary.state === 'waiting')) {
+    return '·';
+  }
+  return sectionBandText(section, writing);
 }
 
 /** An unfinished attempt reopens where it is sat; every other one opens its results. */
@@ -97,8 +118,9 @@ export function rowTarget(summary: AttemptSummary): Route {
 
 export function historyRow(summary: AttemptSummary, texts: RowTexts): HistoryRow {
   const { scope } = presentedBand(summary);
-  const { m, date } = texts;
-  const [stateText, stateTone] = stateOf(summary, m);
+  const { m, date, link, time } = texts;
+  const writing = writingTexts(summary, { m, link, time });
+  const [stateText, stateTone] = stateOf(summary, m, writing);
   return {
     key: `${summary.kind}:${summary.id}`,
     id: summary.id,
@@ -111,7 +133,7 @@ export function historyRow(summary: AttemptSummary, texts: RowTexts): HistoryRow
     when: date(summary.date, true),
     chips: summary.sections.map((s) => ({
       section: s.section,
-      text: s.band === null ? '·' : bandText(s.band),
+      text: chipText(summary, s, writing),
       name: m.sections[s.section].name,
     })),
     stateText,

@@ -463,6 +463,29 @@ export const en = {
     writingFailedRoom: 'The Writing assessment didn’t finish — your teacher can send it again',
     writingFailedShort: 'Writing assessment didn’t finish',
     assessNow: 'Assess now',
+    writingWaitingShort: 'Waiting for your centre',
+    noOverallUnreachable: 'Overall band once your centre answers again',
+    writingUnreachable:
+      'Writing is waiting: your centre hasn’t answered since {time}. The app keeps trying and goes on by itself once it answers.',
+    writingUnreachableShort: 'Waiting: no answer from your centre since {time}',
+    writingDisconnected:
+      'Writing not sent: this computer is not connected to a centre. The assessment goes on once you connect in Settings.',
+    writingDisconnectedRoom:
+      'Your centre has this Writing: connect this computer to your centre again to get its result.',
+    writingDisconnectedShort: 'Waiting for a connection to your centre',
+    noOverallDisconnected: 'Overall band once this computer is connected to your centre',
+    taskUnreachable: {
+      pending: 'Not sent yet: your centre hasn’t answered since {time}',
+      assessing: 'Sent to your centre’s examiner, but the centre hasn’t answered since {time}',
+      room: 'Your centre hasn’t answered since {time}',
+    },
+    unreachableHint:
+      'The app keeps trying and goes on by itself once the centre answers. You can leave this screen.',
+    taskDisconnected: 'Not sent: this computer is not connected to a centre',
+    taskDisconnectedRoom: 'Your centre has this task, but this computer is not connected to it',
+    disconnectedHint: 'Connect this computer in Settings → Your centre, and it goes on by itself.',
+    stoppedByDisconnect: 'It stopped when this computer was disconnected from the centre.',
+    openSettings: 'Open Settings',
     nextTitle: 'What to practise next',
     nextFocus: {
       listening:
@@ -650,6 +673,12 @@ export const en = {
       'This computer forgets the access code. Your results stay here. To join rooms or have Writing assessed again, you will need the code from your centre.',
     stay: 'Stay connected',
     disconnected: 'Disconnected from your centre',
+    lastAnswered: 'Your centre last answered at {time}.',
+    notAnsweringTitle: '{centre} isn’t answering',
+    notAnswering: 'No answer since {time}. The app keeps trying.',
+    notAskedYet: 'Not asked yet since the app started.',
+    check: 'Check the connection',
+    checking: 'Asking your centre…',
   },
   saving: {
     notice: 'Your newest work is not saved on this computer',

@@ -442,6 +442,30 @@ export const uz: Catalogue = {
     writingFailedRoom: 'Yozishni baholash tugamadi — oʻqituvchingiz uni qayta yuborishi mumkin',
     writingFailedShort: 'Yozishni baholash tugamadi',
     assessNow: 'Hozir baholash',
+    writingWaitingShort: 'Markaz javobi kutilmoqda',
+    noOverallUnreachable: 'Umumiy ball markaz yana javob berganda chiqadi',
+    writingUnreachable:
+      'Yozish kutmoqda: markazingiz {time} dan beri javob bermayapti. Ilova qayta urinib turadi va markaz javob berishi bilan oʻzi davom etadi.',
+    writingUnreachableShort: 'Kutilmoqda: markaz {time} dan beri javob bermayapti',
+    writingDisconnected:
+      'Yozish yuborilmadi: bu kompyuter markazga ulanmagan. Sozlamalarda ulanganingizdan soʻng baholash oʻzi davom etadi.',
+    writingDisconnectedRoom:
+      'Yozish ishingiz markazingizda: natijani olish uchun bu kompyuterni markazingizga qayta ulang.',
+    writingDisconnectedShort: 'Markazga ulanish kutilmoqda',
+    noOverallDisconnected: 'Umumiy ball kompyuter markazga ulanganda chiqadi',
+    taskUnreachable: {
+      pending: 'Hali yuborilmadi: markazingiz {time} dan beri javob bermayapti',
+      assessing: 'Markaz imtihonchisiga yuborilgan, lekin markaz {time} dan beri javob bermayapti',
+      room: 'Markazingiz {time} dan beri javob bermayapti',
+    },
+    unreachableHint:
+      'Ilova qayta urinib turadi va markaz javob berishi bilan oʻzi davom etadi. Bu ekrandan chiqib ketishingiz mumkin.',
+    taskDisconnected: 'Yuborilmadi: bu kompyuter markazga ulanmagan',
+    taskDisconnectedRoom: 'Bu topshiriq markazingizda, lekin bu kompyuter unga ulanmagan',
+    disconnectedHint:
+      'Kompyuterni «Sozlamalar → Markazingiz» boʻlimida ulang — qolgani oʻzi davom etadi.',
+    stoppedByDisconnect: 'Kompyuter markazdan uzilganda baholash toʻxtadi.',
+    openSettings: 'Sozlamalarni ochish',
     nextTitle: 'Endi nimani mashq qilish kerak',
     nextFocus: {
       listening:
@@ -630,6 +654,12 @@ export const uz: Catalogue = {
       'Kompyuter kirish kodini unutadi. Natijalaringiz shu yerda qoladi. Xonalarga qayta kirish yoki Writingni baholatish uchun markazdan kod kerak boʻladi.',
     stay: 'Ulangan holda qolish',
     disconnected: 'Markazdan uzildingiz',
+    lastAnswered: 'Markaz oxirgi marta {time} da javob bergan.',
+    notAnsweringTitle: '«{centre}» markazi javob bermayapti',
+    notAnswering: '{time} dan beri javob yoʻq. Ilova qayta urinib turadi.',
+    notAskedYet: 'Ilova ishga tushgandan beri markazdan hali soʻralmagan.',
+    check: 'Aloqani tekshirish',
+    checking: 'Markazdan soʻralmoqda…',
   },
   saving: {
     notice: 'Soʻnggi ishingiz shu kompyuterda saqlanmadi',

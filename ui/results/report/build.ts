@@ -14,7 +14,17 @@ import { presentedBand } from '../../library/bandScope';
 import { reviewLookup } from '../../package/views';
 import { bandText, cefrLevel, lowestSection } from '../../scoring/bands';
 import type { MarkedQuestion } from '../../scoring/marking';
-import { writingTexts } from '../standing';
+import type { CentreLink } from '../../centre/reach';
+import { roomTime } from '../../i18n/format';
+import {
+  BAND_COMING,
+  NO_BAND,
+  sectionBandText,
+  taskTexts,
+  writingTexts,
+  type StandingContext,
+  type WritingTexts,
+} from '../standing';
 import { scopeLabel, scopeTexts } from '../scopeTexts';
 import {
   criterionCells,
@@ -53,8 +63,8 @@ export interface ReportEnvironment {
   readonly m: Catalogue;
   /** The centre's display name; empty without a centre. */
   readonly centreName: string;
-  /** Whether this computer is connected to a centre now (what Writing not assessed asks for). */
-  readonly connected?: boolean;
+  /** What this computer knows of its centre now: how Writing waiting for it stands. */
+  readonly link: CentreLink;
   /** Each face's WOFF file. */
   readonly fonts: Readonly<Record<FontKey, Uint8Array>>;
   readonly now: number;
@@ -78,9 +88,6 @@ export const ISSUE_COLOURS: Readonly<Record<IssueType, string>> = {
 
 const BRAND = 'Kestrelon IELTS';
 const DOT = '   \u00b7   ';
-const PENDING = '\u2026';
-/** In the dial when no band will come by itself (Writing not assessed). */
-const NOT_AVAILABLE = '\u2014';
 const DASH = '\u2014';
 const HEADER_WIDTH = 329.28;
 
@@ -191,9 +198,9 @@ function header({ page, env, summary }: Context): void {
   if (fraction > 0.01) {
     page.arc(cx, cy, 55, 225, 225 + 270 * Math.min(1, fraction), COLOURS.amber, 7);
   }
-  const waiting = writingTexts(summary, m, env.connected === true).busy;
+  const waiting = writingTexts(summary, standingOf(env)).busy;
   const band =
-    summary.overall !== null ? bandText(summary.overall) : waiting ? PENDING : NOT_AVAILABLE;
+    summary.overall !== null ? bandText(summary.overall) : waiting ? BAND_COMING : NO_BAND;
   page.drawCentred(band, cx, cy - 4, 'serifBold', band.length > 3 ? 26 : 32, COLOURS.amber);
   // A section practised alone: the band is named as that section's, not as an overall band.
   const { scope } = presentedBand(summary);
@@ -202,10 +209,36 @@ function header({ page, env, summary }: Context): void {
   page.y = 611.89;
 }
 
+function standingOf(env: ReportEnvironment): StandingContext {
+  return { m: env.m, link: env.link, time: (at) => roomTime(at, env.now, env.lang) };
+}
+
+/**
+ * The Writing row's middle column: each task's band ("…" only while the examiner has it), or,
+ * when no task has a band and nobody is marking them, why there is none.
+ */
+function writingMiddle(
+  summary: AttemptSummary,
+  standing: StandingContext,
+  writing: WritingTexts,
+): string {
+  const { m } = standing;
+  const tasks = summary.writing.map((w) => ({
+    number: w.number,
+    band: taskTexts(w, summary.kind, standing).band,
+  }));
+  const noneComing = tasks.every((t) => t.band === NO_BAND);
+  if ((tasks.length === 0 || noneComing) && !writing.busy && writing.chip[1] !== 'success') {
+    return writing.chip[0];
+  }
+  return tasks.map((t) => `${fmt(m.exam.task, { n: t.number })}: ${t.band}`).join('   ');
+}
+
 function body({ page, env, summary, upper }: Context): void {
   const { m } = env;
   const overall = summary.overall;
-  const writing = writingTexts(summary, m, env.connected === true);
+  const standing = standingOf(env);
+  const writing = writingTexts(summary, standing);
   const scope = scopeTexts(summary, m, writing);
   page.text(
     overall !== null ? descriptor(m, overall) : scope.noBand,
@@ -247,19 +280,16 @@ function body({ page, env, summary, upper }: Context): void {
     page.draw(band, 477.28, b - 2, 'serifBold', 17, colour);
     page.gap(34);
   };
-  const bandOrPending = (band: number | null) => (band !== null ? bandText(band) : PENDING);
   for (const section of summary.sections) {
     const key = section.section;
     let middle: string;
     if (key === 'writing') {
-      middle = summary.writing
-        .map((w) => `${fmt(m.exam.task, { n: w.number })}: ${bandOrPending(w.band)}`)
-        .join('   ');
+      middle = writingMiddle(summary, standing, writing);
     } else {
       const known = typeof section.raw === 'number' && typeof section.total === 'number';
       middle = known ? `${section.raw} / ${section.total}` : DASH;
     }
-    row(sectionName(m, key), middle, bandOrPending(section.band), SECTION_COLOURS[key]);
+    row(sectionName(m, key), middle, sectionBandText(section, writing), SECTION_COLOURS[key]);
   }
   row(m.sections.speaking.name, m.results.speaking, DASH, COLOURS.subtle);
   page.rule();
@@ -358,11 +388,6 @@ function sectionHeading(page: PageComposer, title: string): void {
   page.gap(6);
 }
 
-function statusText(m: Catalogue, status: string): string {
-  const texts: Record<string, string> = m.results.taskStatus;
-  return Object.hasOwn(texts, status) ? (texts[status] as string) : status;
-}
-
 function writingPages(context: Context, entry: WritingSummary): void {
   const { page, env } = context;
   const { m } = env;
@@ -374,10 +399,14 @@ function writingPages(context: Context, entry: WritingSummary): void {
     assessment(context, entry, entry.result);
     return;
   }
+  // The same status the Writing tab gives the task, and why it ended without a band.
+  const texts = taskTexts(entry, context.summary.kind, standingOf(env));
   const band = entry.band !== null ? `${DOT}${m.pdf.band} ${bandText(entry.band)}` : '';
-  page.text(`${m.pdf.status}: ${statusText(m, entry.status)}${band}`, 'sans', 10, COLOURS.muted, {
+  page.text(`${m.pdf.status}: ${texts.status}${band}`, 'sans', 10, COLOURS.muted, {
     leading: 15,
   });
+  // The hints are for the screen (where to press, what to wait for); the report keeps the reason.
+  if (texts.reason !== '') page.text(texts.reason, 'sans', 9.6, COLOURS.subtle, { leading: 14 });
   if (entry.text.trim() === '') return;
   page.gap(12);
   for (const paragraph of markedParagraphs(entry.text, [])) {

@@ -66,6 +66,7 @@ export function environment(
     lang,
     m: CATALOGUES[lang],
     centreName: 'Registan Learning Centre',
+    link: { state: 'not_connected' },
     fonts: reportFonts(),
     now: NOW,
     ...overrides,

@@ -7,7 +7,8 @@ import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { beforeAll, describe, expect, test } from 'vitest';
 import { en } from '../../i18n/catalogues/en';
-import { fmt, formatters } from '../../i18n/format';
+import type { CentreLink } from '../../centre/reach';
+import { fmt, formatters, roomTime } from '../../i18n/format';
 import type { Language } from '../../i18n/preferences';
 import { practice } from '../../library/fixtures';
 import { practiceSummary } from '../../library/summary';
@@ -20,6 +21,7 @@ import {
   environment,
   fullSummary,
   LISTENING_QUESTIONS,
+  NOW,
   READING_QUESTIONS,
 } from './reportFixtures';
 
@@ -423,7 +425,11 @@ describe('reports of other tests', () => {
       },
     });
     expect(summary.overall).toBeNull();
-    const pdf = await report('score-report-pending', summary, environment('en'));
+    const pdf = await report(
+      'score-report-pending',
+      summary,
+      environment('en', { link: { state: 'reachable' } }),
+    );
     const first = squeeze(pdf.text(1));
     expect(first).toContain('… Overall band');
     expect(first).toContain(
@@ -433,44 +439,81 @@ describe('reports of other tests', () => {
     expect(first).toMatch(/Writing Task 1: … …/);
   });
 
-  test.each([
+  // Page 1 and each Writing page say what every screen says: "…" only while the examiner has the
+  // work, otherwise a dash and the reason.
+  const SINCE = NOW - 7 * 60_000;
+  const sinceText = roomTime(SINCE, NOW, 'en');
+  test.each<[string, [string, string], CentreLink, string, string, string, string, string]>([
     [
       'both tasks handed in without a centre',
       ['not_assessed', 'not_assessed'],
+      { state: 'not_connected' },
       '\u2014',
       en.results.noOverallNotAssessed,
       en.results.writingNotAssessed,
+      `Writing ${en.results.writingNotAssessedShort} \u2014`,
+      en.results.taskStatus.not_assessed,
     ],
     [
       'one too short, one without a centre',
       ['too_short', 'not_assessed'],
+      { state: 'not_connected' },
       '\u2014',
       en.results.noOverallNotAssessed,
       en.results.writingNotAssessed,
+      'Writing Task 1: 1.0 Task 2: \u2014 \u2014',
+      en.results.taskStatus.not_assessed,
     ],
     [
       'one assessment that failed',
       ['done', 'failed'],
+      { state: 'reachable' },
       '\u2014',
       en.results.noOverallFailed,
       en.results.writingFailed,
+      'Writing Task 1: 6.0 Task 2: \u2014 \u2014',
+      `${en.results.taskStatus.failed} ${en.errors.assessment_failed}`,
     ],
     [
       'one task with the examiner',
       ['done', 'pending'],
+      { state: 'reachable' },
       '\u2026',
       en.results.pendingOverall,
       en.results.writingPending,
+      'Writing Task 1: 6.0 Task 2: \u2026 \u2026',
+      en.results.taskStatus.pending,
     ],
-  ] as const)(
-    'page 1 says how the Writing stands: %s',
-    async (name, [first, second], dial, heading, line) => {
-      const task = (status: string, words: number) => ({
+    [
+      'one task waiting for a centre that does not answer',
+      ['done', 'pending'],
+      { state: 'unreachable', since: SINCE },
+      '\u2014',
+      en.results.noOverallUnreachable,
+      fmt(en.results.writingUnreachable, { time: sinceText }),
+      'Writing Task 1: 6.0 Task 2: \u2014 \u2014',
+      fmt(en.results.taskUnreachable.pending, { time: sinceText }),
+    ],
+    [
+      'one task stopped because the computer is not connected',
+      ['done', 'assessing'],
+      { state: 'not_connected' },
+      '\u2014',
+      en.results.noOverallDisconnected,
+      en.results.writingDisconnected,
+      'Writing Task 1: 6.0 Task 2: \u2014 \u2014',
+      en.results.taskDisconnected,
+    ],
+  ])(
+    'how the Writing stands: %s',
+    async (name, [first, second], link, dial, heading, line, row, status) => {
+      const task = (state: string, words: number) => ({
         words,
         prompt: '',
         text: 'Some text.',
-        status: status as 'done',
-        band: status === 'done' ? 6 : status === 'too_short' ? 1 : null,
+        status: state as 'done',
+        band: state === 'done' ? 6 : state === 'too_short' ? 1 : null,
+        ...(state === 'failed' ? { error: 'assessment_failed' } : {}),
       });
       const summary = fullSummary({
         writing: { task1: task(first, 160), task2: task(second, 260) },
@@ -478,14 +521,20 @@ describe('reports of other tests', () => {
       const pdf = await report(
         `score-report-writing-${name.replace(/\W+/g, '-')}`,
         summary,
-        environment('en'),
+        environment('en', { link }),
       );
       const page = squeeze(pdf.text(1));
       expect(page).toContain(`${dial} Overall band`);
       expect(page).toContain(heading);
       expect(page).toContain(squeeze(line));
-      const busy = [first, second].includes('pending' as never);
+      expect(page).toContain(row);
+      const busy = dial === '\u2026';
       expect(page.includes(en.results.writingPending)).toBe(busy);
+      // The Writing page of Task 2 gives the same status as the Writing tab.
+      const pages = Array.from({ length: pdf.pages }, (_, i) => squeeze(pdf.text(i + 1)));
+      const task2 = pages.find((text) => text.startsWith('Writing — Task 2'));
+      expect(task2).toContain(squeeze(`Status: ${status} Some text.`));
+      if (!busy) expect(pages.join(' ')).not.toContain('\u2026');
     },
   );
 

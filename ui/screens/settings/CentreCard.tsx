@@ -1,23 +1,28 @@
 // The "Your centre" card of the settings screen: connecting this computer to the candidate's
 // centre with the address and access code the centre gave them (or one link carrying both),
+// when the connected centre last answered (asked once when nothing is known, and on request),
 // and disconnecting after a question.
-import { useId, useState, type FormEvent } from 'react';
+import { useCallback, useEffect, useId, useRef, useState, type FormEvent } from 'react';
 import { errorMessage } from '../../centre/errors';
 import { formDetails, looksLikeLink } from '../../centre/link';
+import { centreReachStore } from '../../centre/reach';
 import {
   centreLabel,
   centreSessionStore,
+  checkCentre,
   connectCentre,
   disconnectCentre,
   storedCentreFields,
   type CentreSession,
 } from '../../centre/session';
 import { useMessages } from '../../i18n/useMessages';
+import { useStandingContext } from '../../results/useStanding';
 import { useStore } from '../../state/useStore';
 import { showToast } from '../../state/toasts';
 import { Icon } from '../../widgets/Icon';
 import { Modal } from '../../widgets/Modal';
 import { Setting, SettingsCard } from './SettingsCard';
+import { centreStatus } from './settings';
 import './centre-card.css';
 
 export function CentreCard() {
@@ -33,6 +38,33 @@ export function CentreCard() {
 function Connected({ session }: { session: CentreSession }) {
   const { m, fmt } = useMessages();
   const [asking, setAsking] = useState(false);
+  const reach = useStore(centreReachStore);
+  const { time } = useStandingContext();
+  // Nothing asked of the centre yet in this run: the card asks once when it opens, so that it
+  // tells the truth; the button asks again.
+  const [checking, setChecking] = useState(() => {
+    const known = centreReachStore.get();
+    return known.answeredAt === null && known.unreachableSince === null;
+  });
+  const mounted = useRef(true);
+  const ask = useCallback(() => {
+    void checkCentre().finally(() => {
+      if (mounted.current) setChecking(false);
+    });
+  }, []);
+  const askOnOpen = useRef(checking);
+  useEffect(() => {
+    mounted.current = true;
+    if (askOnOpen.current) ask();
+    return () => {
+      mounted.current = false;
+    };
+  }, [ask]);
+  const check = () => {
+    setChecking(true);
+    ask();
+  };
+  const status = centreStatus(reach, centreLabel(session), { m, fmt, time, checking });
   const disconnect = () => {
     setAsking(false);
     void disconnectCentre().then(() => showToast(m.centre.disconnected));
@@ -40,9 +72,17 @@ function Connected({ session }: { session: CentreSession }) {
   return (
     <>
       <Setting
-        name={fmt(m.centre.connectedTo, { centre: centreLabel(session) })}
+        name={status.title}
         hint={
           <span className="centre-facts">
+            <span
+              className={`centre-answer${status.answering ? '' : ' silent'}`}
+              data-testid="centre-answer"
+              data-answering={status.answering}
+            >
+              {status.answering ? null : <Icon name="offline" size={16} />}
+              {status.line}
+            </span>
             <span>
               {m.centre.address}: <code className="settings-path">{session.base}</code>
             </span>
@@ -54,10 +94,26 @@ function Connected({ session }: { session: CentreSession }) {
           </span>
         }
       >
-        <button type="button" className="button" onClick={() => setAsking(true)}>
-          <Icon name="leave" />
-          <span>{m.centre.disconnect}</span>
-        </button>
+        <div className="centre-buttons">
+          <button
+            type="button"
+            className="button"
+            onClick={check}
+            disabled={checking}
+            aria-busy={checking || undefined}
+          >
+            {checking ? (
+              <span className="spinner small" aria-hidden="true" />
+            ) : (
+              <Icon name="refresh" />
+            )}
+            <span>{m.centre.check}</span>
+          </button>
+          <button type="button" className="button" onClick={() => setAsking(true)}>
+            <Icon name="leave" />
+            <span>{m.centre.disconnect}</span>
+          </button>
+        </div>
       </Setting>
       {asking ? (
         <Modal
