@@ -170,7 +170,7 @@ describe('flags and the review screen', () => {
     await navNumber(page, 3).click();
     await flag.click();
     expect((await storedWork(page)).flags).toEqual([3, 12]);
-    expect(await navNumber(page, 3).getAttribute('aria-label')).toBe('3 ⚑');
+    expect(await navNumber(page, 3).getAttribute('aria-label')).toBe('3, Flagged');
     await navNumber(page, 12).click();
     await page.keyboard.press('Alt+F');
     expect((await storedWork(page)).flags).toEqual([3]);
@@ -183,7 +183,7 @@ describe('flags and the review screen', () => {
     await navNumber(page, 1).click();
     await page.keyboard.type('a remarkably long answer');
     await page.keyboard.press('Alt+f');
-    expect(await navNumber(page, 1).getAttribute('aria-label')).toBe('1 ✓ ⚑');
+    expect(await navNumber(page, 1).getAttribute('aria-label')).toBe('1, Answered, Flagged');
     await page.keyboard.press('Alt+r');
     const dialog = page.getByRole('dialog', { name: 'Review your answers' });
     await dialog.waitFor();

@@ -18,6 +18,15 @@ import {
 } from './session';
 import './navigator.css';
 
+/** The flag on a flagged number: the same glyph as the flag buttons, on a badge of its own. */
+export function FlagMark() {
+  return (
+    <span className="exam-flag-mark" aria-hidden="true">
+      <Icon name="flag" size={11} strokeWidth={2.5} />
+    </span>
+  );
+}
+
 export interface NavigatorProps {
   readonly session: ExamSession;
   readonly work: SectionWork;
@@ -29,7 +38,10 @@ export function Navigator({ session, work, view, blocks }: NavigatorProps) {
   const { m, fmt, plural } = useMessages();
   const writing = session.section === 'writing';
   const flagged = currentFlagged(work, view.current);
-  const rows = navigatorRows(session.section, work, blocks, view.block, view.current);
+  const rows = navigatorRows(session.section, work, blocks, view.block, view.current, {
+    answered: m.exam.legendAnswered,
+    flagged: m.exam.flagged,
+  });
   const withKeys = (name: string, keys: string): string =>
     fmt(m.exam.frame.withKeys, { name, keys });
 
@@ -62,6 +74,7 @@ export function Navigator({ session, work, view, blocks }: NavigatorProps) {
                     onClick={() => goToQuestion(cell.number, row.index)}
                   >
                     {cell.number}
+                    {cell.flagged ? <FlagMark /> : null}
                   </button>
                 ))}
               </div>

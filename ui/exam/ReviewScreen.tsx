@@ -8,7 +8,8 @@ import { Modal } from '../widgets/Modal';
 import type { BlockEntry } from './navigation';
 import { reviewCells, reviewTally } from './review';
 import { goToQuestion, openHandIn, updateView } from './session';
-// The flag corner of the cells is drawn by the navigator's rule.
+// The flag of the cells is drawn by the navigator's rule.
+import { FlagMark } from './Navigator';
 import './navigator.css';
 import './review.css';
 
@@ -64,6 +65,7 @@ export function ReviewScreen({ session, work, blocks }: ReviewScreenProps) {
         <span className="exam-review-sample">{m.exam.legendUnanswered}</span>
         <span className="exam-review-sample" data-flagged>
           {m.exam.legendFlagged}
+          <FlagMark />
         </span>
       </div>
       {blocks.map((block) => (
@@ -89,7 +91,10 @@ export function ReviewScreen({ session, work, blocks }: ReviewScreenProps) {
                   <span className="exam-review-answer">{cell.preview}</span>
                 ) : null}
                 {cell.flagged ? (
-                  <span className="exam-visually-hidden">{m.exam.flagged}</span>
+                  <>
+                    <FlagMark />
+                    <span className="exam-visually-hidden">{m.exam.flagged}</span>
+                  </>
                 ) : null}
               </button>
             ))}

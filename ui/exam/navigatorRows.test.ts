@@ -4,13 +4,21 @@ import { emptyWork, type SectionWork } from '../library/types';
 import type { BlockEntry } from './navigation';
 import { currentFlagged, navigatorRows, numberName, type NavigatorRow } from './navigatorRows';
 
+const WORDS = { answered: 'Answered', flagged: 'Flagged' };
+
 test.each<[boolean, boolean, string]>([
   [false, false, '7'],
-  [true, false, '7 ✓'],
-  [false, true, '7 ⚑'],
-  [true, true, '7 ✓ ⚑'],
+  [true, false, '7, Answered'],
+  [false, true, '7, Flagged'],
+  [true, true, '7, Answered, Flagged'],
 ])('a number button answered %s, flagged %s is named %j', (answered, flagged, name) => {
-  expect(numberName(7, answered, flagged)).toBe(name);
+  expect(numberName(7, answered, flagged, WORDS)).toBe(name);
+});
+
+test('the states are named in the interface language', () => {
+  expect(numberName(12, true, true, { answered: 'Есть ответ', flagged: 'Отмечен' })).toBe(
+    '12, Есть ответ, Отмечен',
+  );
 });
 
 describe('the rows', () => {
@@ -25,10 +33,10 @@ describe('the rows', () => {
   };
 
   test('each number carries its own state and name', () => {
-    const [first] = navigatorRows('listening', work, parts, 0, 2);
+    const [first] = navigatorRows('listening', work, parts, 0, 2, WORDS);
     expect(first?.numbers).toEqual([
-      { number: 1, answered: true, flagged: false, current: false, name: '1 ✓' },
-      { number: 2, answered: false, flagged: true, current: true, name: '2 ⚑' },
+      { number: 1, answered: true, flagged: false, current: false, name: '1, Answered' },
+      { number: 2, answered: false, flagged: true, current: true, name: '2, Flagged' },
       { number: 3, answered: false, flagged: false, current: false, name: '3' },
     ]);
   });
@@ -82,7 +90,7 @@ describe('the rows', () => {
     ],
     ['no blocks give no rows', 'reading', [], 0, []],
   ])('%s', (_name, section, blocks, open, rows) => {
-    expect(summary(navigatorRows(section, work, blocks, open, null))).toEqual(rows);
+    expect(summary(navigatorRows(section, work, blocks, open, null, WORDS))).toEqual(rows);
   });
 
   test.each<[string, number | null, boolean]>([

@@ -7,12 +7,22 @@ import type { SectionWork } from '../library/types';
 import type { BlockEntry } from './navigation';
 import { countWords } from './writing/words';
 
-/** Appended to a number button's accessible name; the same signs in every language. */
-export const ANSWERED_SIGN = ' ✓';
-export const FLAGGED_SIGN = ' ⚑';
+/** The words that name a number button's states, from the interface language's catalogue. */
+export interface NumberWords {
+  readonly answered: string;
+  readonly flagged: string;
+}
 
-export function numberName(number: number, answered: boolean, flagged: boolean): string {
-  return `${number}${answered ? ANSWERED_SIGN : ''}${flagged ? FLAGGED_SIGN : ''}`;
+/** A number button's accessible name: the number, then the states it is in ("7, Answered, Flagged"). */
+export function numberName(
+  number: number,
+  answered: boolean,
+  flagged: boolean,
+  words: NumberWords,
+): string {
+  return [String(number), answered ? words.answered : null, flagged ? words.flagged : null]
+    .filter((part): part is string => part !== null)
+    .join(', ');
 }
 
 export interface NavigatorNumber {
@@ -42,6 +52,7 @@ export function navigatorRows(
   blocks: readonly BlockEntry[],
   openBlock: number,
   current: number | null,
+  words: NumberWords,
 ): NavigatorRow[] {
   return blocks.map((block) => {
     const numbers = block.numbers.map((n) => {
@@ -52,7 +63,7 @@ export function navigatorRows(
         answered,
         flagged,
         current: current === n,
-        name: numberName(n, answered, flagged),
+        name: numberName(n, answered, flagged, words),
       };
     });
     return {

@@ -316,7 +316,7 @@ export const en = {
     answeredOf: '{a} of {b} answered',
     review: 'Review',
     reviewTitle: 'Review your answers',
-    reviewBody: 'Click a number to go back to it. Flagged questions have a corner mark.',
+    reviewBody: 'Click a number to go back to it. Flagged questions carry a flag.',
     legendAnswered: 'Answered',
     legendUnanswered: 'Not answered',
     legendFlagged: 'Flagged',

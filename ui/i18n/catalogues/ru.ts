@@ -312,8 +312,7 @@ export const ru: Catalogue = {
     answeredOf: 'Отвечено {a} из {b}',
     review: 'Проверка',
     reviewTitle: 'Проверьте свои ответы',
-    reviewBody:
-      'Нажмите на номер, чтобы вернуться к вопросу. У отмеченных вопросов есть метка в углу.',
+    reviewBody: 'Нажмите на номер, чтобы вернуться к вопросу. Отмеченные вопросы помечены флажком.',
     legendAnswered: 'Есть ответ',
     legendUnanswered: 'Нет ответа',
     legendFlagged: 'Отмечен',

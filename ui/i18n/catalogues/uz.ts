@@ -300,7 +300,7 @@ export const uz: Catalogue = {
     review: 'Koʻrib chiqish',
     reviewTitle: 'Javoblaringizni koʻrib chiqing',
     reviewBody:
-      'Savolga qaytish uchun uning raqamini bosing. Belgilangan savollarning burchagida belgi bor.',
+      'Savolga qaytish uchun uning raqamini bosing. Belgilangan savollarda bayroqcha bor.',
     legendAnswered: 'Javob berilgan',
     legendUnanswered: 'Javob berilmagan',
     legendFlagged: 'Belgilangan',
