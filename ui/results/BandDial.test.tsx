@@ -123,3 +123,22 @@ describe('CEFR mode', () => {
     ]);
   });
 });
+
+describe('the centre’s size', () => {
+  test.each<[number, DialInput, boolean, string, string]>([
+    // The home screen's dial keeps its number clear of the "7" and the other labels.
+    [168, band(5), false, '25px', '71.5px'],
+    [168, band(0), true, '25px', '71.5px'],
+    [248, band(6.5), false, '52px', '90px'],
+    [232, { score: 64, level: 'B2' }, false, '49px', '82px'],
+  ])(
+    'a %i px dial showing %j (pending %s) writes at %s from %s',
+    (size, value, pending, font, top) => {
+      act(() =>
+        root.render(<BandDial value={value} caption="out of 9" size={size} pending={pending} />),
+      );
+      expect((host.querySelector('.dial-value') as HTMLElement).style.fontSize).toBe(font);
+      expect((host.querySelector('.dial-centre') as HTMLElement).style.top).toBe(top);
+    },
+  );
+});

@@ -24,6 +24,9 @@ import {
   isCefrMode,
   pointAt,
   sweepLength,
+  valueFontSize,
+  valueKind,
+  valueTop,
   type DialInput,
 } from './dial';
 import './dial.css';
@@ -81,7 +84,6 @@ export function BandDial({
   const counted = useCountUp(target, !empty && !cefr && !reducedMotion());
   const fraction = shown && !empty ? dialFraction(value) : 0;
   const r = dialRadius(size);
-  const centre = size / 2;
   const level = cefr ? CEFR_LEVELS.indexOf(value.level as (typeof CEFR_LEVELS)[number]) : -1;
 
   let big: string;
@@ -96,7 +98,8 @@ export function BandDial({
   const length = sweepLength(size);
   const whole = arcPath(size, DIAL_START, DIAL_START + DIAL_SWEEP, r);
   const place = captionPlace(size);
-  const valueSize = Math.round(size * 0.21);
+  // As large as it can be while clear of the scale's labels; "…" and "—" are no wider than a band.
+  const valueSize = valueFontSize(size, empty && !cefr ? 'band' : valueKind(value));
 
   return (
     <div className="band-dial" style={{ width: size, height: size }} data-pending={pending}>
@@ -191,10 +194,7 @@ export function BandDial({
           </>
         )}
       </svg>
-      <div
-        className="dial-centre"
-        style={{ top: place.inside ? place.top : centre - valueSize / 2 }}
-      >
+      <div className="dial-centre" style={{ top: valueTop(size, valueSize) }}>
         <span className="dial-value" style={{ fontSize: valueSize }}>
           {big}
         </span>

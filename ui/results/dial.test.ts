@@ -2,6 +2,15 @@ import { describe, expect, test } from 'vitest';
 import {
   arcPath,
   bandLabels,
+  boxesApart,
+  LABEL_CLEARANCE,
+  labelBoxes,
+  valueBox,
+  valueFontSize,
+  valueKind,
+  valueTop,
+  type Box,
+  type ValueKind,
   bandTicks,
   captionPlace,
   centreText,
@@ -197,3 +206,81 @@ describe('where the caption goes', () => {
     expect(captionPlace(size)).toEqual({ inside: true, top: size / 2 - 34, width: size * 0.7 });
   });
 });
+
+describe('the centre’s text stays clear of the scale’s labels', () => {
+  // The sizes the dial is drawn at: home 168, the Writing report 232, the results 248.
+  const USED = [168, 232, 248];
+  const KINDS: ValueKind[] = ['band', 'cefr', 'score'];
+  const between = Array.from({ length: 26 }, (_, i) => 160 + i * 6);
+
+  test.each(KINDS.flatMap((kind) => [...USED, ...between].map((size) => [size, kind] as const)))(
+    'a %i px dial with a %s: at least the clearance from every label, never larger than a fifth',
+    (size, kind) => {
+      const fontSize = valueFontSize(size, kind);
+      const box = valueBox(size, fontSize, kind);
+      for (const label of labelBoxes(size, kind)) {
+        expect(boxesApart(box, label, LABEL_CLEARANCE)).toBe(true);
+      }
+      expect(fontSize).toBeLessThanOrEqual(Math.round(size * 0.21));
+      // Inside the ring's inner edge.
+      expect(box.left).toBeGreaterThan(22 + 6);
+      expect(box.right).toBeLessThan(size - 22 - 6);
+    },
+  );
+
+  test.each<[number, ValueKind, number]>([
+    // The home screen's dial had 35 px, which put "1.0" against the "7" and "5.0" over it.
+    [168, 'band', 25],
+    [168, 'cefr', 27],
+    // The large dials keep their size.
+    [232, 'band', 49],
+    [232, 'cefr', 49],
+    [248, 'band', 52],
+  ])('a %i px dial writes a %s at %i px', (size, kind, fontSize) => {
+    expect(valueFontSize(size, kind)).toBe(fontSize);
+  });
+
+  test('the check catches the overlap the home screen showed', () => {
+    const seven = labelBoxes(168, 'band')[3]!;
+    expect(boxesApart(valueBox(168, 35, 'band'), seven, 0)).toBe(false);
+    expect(boxesApart(valueBox(168, 25, 'band'), seven, LABEL_CLEARANCE)).toBe(true);
+  });
+
+  test('label boxes sit on their baselines around their points', () => {
+    const [zero, , five] = labelBoxes(248, 'band');
+    const at = bandLabels(248);
+    expect(zero!.bottom).toBeCloseTo(at[0]!.at.y, 6);
+    expect((zero!.left + zero!.right) / 2).toBeCloseTo(at[0]!.at.x, 6);
+    expect(five!.bottom - five!.top).toBeCloseTo(0.72 * 11, 6);
+    expect(labelBoxes(248, 'cefr')).toHaveLength(6);
+    expect(labelBoxes(248, 'cefr')[0]!.bottom).toBeCloseTo(cefrSegments(248)[0]!.label.y + 4, 6);
+  });
+
+  test.each<[string, Box, Box, number, boolean]>([
+    ['side by side with room', box(0, 0, 10, 10), box(14, 0, 20, 10), 4, true],
+    ['side by side too close', box(0, 0, 10, 10), box(13, 0, 20, 10), 4, false],
+    ['one above the other', box(0, 0, 10, 10), box(0, 14, 10, 20), 4, true],
+    ['overlapping', box(0, 0, 10, 10), box(5, 5, 20, 20), 0, false],
+    ['touching corners, no gap asked', box(0, 0, 10, 10), box(10, 10, 20, 20), 0, true],
+  ])('boxes %s', (_name, a, b, gap, apart) => {
+    expect(boxesApart(a, b, gap)).toBe(apart);
+    expect(boxesApart(b, a, gap)).toBe(apart);
+  });
+
+  test.each<[DialInput, ValueKind]>([
+    [{ score: 6.5, scale: 'ielts_band', band: 6.5 }, 'band'],
+    [{ score: 72, level: 'B2' }, 'cefr'],
+    [{ score: 72, scale: 'percent' }, 'score'],
+  ])('%j shows a %s', (input, kind) => {
+    expect(valueKind(input)).toBe(kind);
+  });
+
+  test('the number is centred on a small dial and under the caption’s place on a large one', () => {
+    expect(valueTop(168, 25)).toBe(84 - 12.5);
+    expect(valueTop(248, 52)).toBe(captionPlace(248).top);
+  });
+});
+
+function box(left: number, top: number, right: number, bottom: number): Box {
+  return { left, top, right, bottom };
+}

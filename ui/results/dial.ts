@@ -156,6 +156,96 @@ export function cefrSegments(size: number): Segment[] {
   });
 }
 
+/** A rectangle of the drawing, y downwards. */
+export interface Box {
+  readonly left: number;
+  readonly top: number;
+  readonly right: number;
+  readonly bottom: number;
+}
+
+// The scale's labels as dial.css draws them: 11 px text of the interface face, centred on their
+// point, standing on their baseline. A figure is at most 0.65 em wide, a CEFR level (two
+// characters) at most 1.3 em; both rise at most 0.72 em over the baseline.
+export const LABEL_FONT_SIZE = 11;
+const LABEL_RISE_EM = 0.72;
+const BAND_LABEL_EM = 0.65;
+const CEFR_LABEL_EM = 1.3;
+
+// The centre's text in the display face, in a line box one em high: its figures stand from
+// 0.13 em to 0.89 em below the box's top. The widest texts: a band ("0.0") 1.62 em, a CEFR level
+// 1.34 em, a score ("100") 1.82 em.
+const FIGURES_TOP_EM = 0.13;
+const FIGURES_BOTTOM_EM = 0.89;
+export const VALUE_TEXT_EM = { band: 1.62, cefr: 1.34, score: 1.82 } as const;
+export type ValueKind = keyof typeof VALUE_TEXT_EM;
+
+/** What the centre shows: a level in CEFR mode, else a band when there is one, else a score. */
+export function valueKind(input: DialInput): ValueKind {
+  if (isCefrMode(input)) return 'cefr';
+  return dialBand(input) !== null ? 'band' : 'score';
+}
+
+/** The room kept between the centre's text and every label of the scale. */
+export const LABEL_CLEARANCE = 4;
+/** The centre's text is at most this share of the dial's size. */
+const VALUE_SIZE_SHARE = 0.21;
+const MIN_VALUE_SIZE = 12;
+
+/** Where each label of the scale stands, as drawn: band figures, or the CEFR levels. */
+export function labelBoxes(size: number, kind: ValueKind): Box[] {
+  const centred = (x: number, baseline: number, em: number): Box => {
+    const half = (em * LABEL_FONT_SIZE) / 2;
+    const rise = LABEL_RISE_EM * LABEL_FONT_SIZE;
+    return { left: x - half, right: x + half, top: baseline - rise, bottom: baseline };
+  };
+  if (kind === 'cefr') {
+    return cefrSegments(size).map((s) => centred(s.label.x, s.label.y + 4, CEFR_LABEL_EM));
+  }
+  return bandLabels(size).map((l) => centred(l.at.x, l.at.y, BAND_LABEL_EM));
+}
+
+/** The top of the centre's line box: under the caption's place inside, else centred. */
+export function valueTop(size: number, fontSize: number): number {
+  const place = captionPlace(size);
+  return place.inside ? place.top : size / 2 - fontSize / 2;
+}
+
+/** The widest text of a kind at a font size, where the centre puts it. */
+export function valueBox(size: number, fontSize: number, kind: ValueKind): Box {
+  const top = valueTop(size, fontSize);
+  const half = (VALUE_TEXT_EM[kind] * fontSize) / 2;
+  return {
+    left: size / 2 - half,
+    right: size / 2 + half,
+    top: top + FIGURES_TOP_EM * fontSize,
+    bottom: top + FIGURES_BOTTOM_EM * fontSize,
+  };
+}
+
+/** True when the boxes are at least `gap` apart on one axis. */
+export function boxesApart(a: Box, b: Box, gap: number): boolean {
+  return (
+    a.right + gap <= b.left ||
+    b.right + gap <= a.left ||
+    a.bottom + gap <= b.top ||
+    b.bottom + gap <= a.top
+  );
+}
+
+/**
+ * The centre's font size: the largest whole size up to a fifth of the dial that keeps the widest
+ * text of its kind clear of every label, so that a small dial never reads "1.0" and "7" as "1.07".
+ */
+export function valueFontSize(size: number, kind: ValueKind): number {
+  const labels = labelBoxes(size, kind);
+  for (let fontSize = Math.round(size * VALUE_SIZE_SHARE); fontSize > MIN_VALUE_SIZE; fontSize--) {
+    const box = valueBox(size, fontSize, kind);
+    if (labels.every((label) => boxesApart(box, label, LABEL_CLEARANCE))) return fontSize;
+  }
+  return MIN_VALUE_SIZE;
+}
+
 /** The count-up's value after `elapsed` ms: eased out along 1 − (1 − p)³, ending exactly on target. */
 export function countUpValue(target: number, elapsed: number): number {
   if (!finite(target)) return 0;
