@@ -325,3 +325,49 @@ describe.skipIf(!shots)('screenshots', () => {
     await page.close();
   });
 });
+
+describe('a Reading-only practice among the rows', () => {
+  const ALONE_ID = '66666666-6666-4666-8666-666666666666';
+  const alone = {
+    ...practice(ALONE_ID, FIRST + 9 * DAY, [0, 1]),
+    sections: ['reading'],
+    scores: { reading: { raw: 2, total: 40, band: 1, questions: marked(2) } },
+  };
+  const doc = library([practice(FIRST_ID, FIRST, [6, 6]), alone]);
+
+  test.each([
+    ['uz', 'light'],
+    ['ru', 'light'],
+    ['en', 'light'],
+    ['en', 'dark'],
+  ] as const)(
+    '%s, %s theme: its badge is the Reading band in the Reading colour, off the overall line',
+    async (lang, theme) => {
+      const page = await historyWith(doc, lang, theme);
+      const names = { uz: 'Oʻqish: ball', ru: 'Балл: Чтение', en: 'Reading band' };
+      const badge = page.locator('.history-badge').first();
+      expect(await badge.getAttribute('data-scope')).toBe('reading');
+      expect(await badge.getAttribute('title')).toBe(names[lang]);
+      expect(await badge.innerText()).toBe('1.0');
+      expect(await badge.locator('.section-glyph').count()).toBe(1);
+      expect(await page.locator('.history-badge').nth(1).getAttribute('data-scope')).toBe(
+        'overall',
+      );
+      // Its own colour, not the overall band's filled clay.
+      const colours = await page
+        .locator('.history-badge')
+        .evaluateAll((all) => all.map((b) => getComputedStyle(b).backgroundColor));
+      expect(colours[0] === colours[1]).toBe(false);
+      const point = page.locator(`.chart-point[data-id="${ALONE_ID}"]`);
+      expect(await point.getAttribute('data-scope')).toBe('reading');
+      expect(await point.locator('.chart-overall').count()).toBe(0);
+      if (shots) {
+        mkdirSync(shots, { recursive: true });
+        await page.setViewportSize({ width: 1280, height: 800 });
+        await page.evaluate(() => document.fonts.ready);
+        await page.screenshot({ path: join(shots, `history-reading-only-${theme}-${lang}.png`) });
+      }
+      await page.close();
+    },
+  );
+});

@@ -1,6 +1,8 @@
 // The home screen and the practice screen as a student meets them: the empty first visit, choosing
 // a test and its conditions, the unfinished attempt on the way back, the latest result, and the
 // bands over time with their theme colours and their points opening the results.
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
 import { openPreview, type Preview } from './browser';
@@ -275,6 +277,147 @@ describe('a result whose Writing is still being assessed', () => {
         });
       });
       expect(overlaps).toEqual([]);
+    },
+  );
+});
+
+/** A test of all three sections, each section at `band`, every Writing task assessed. */
+function fullTest(id: string, createdAt: number, band: number) {
+  const task = { words: 260, prompt: 'p', text: 't', status: 'done', band };
+  return {
+    ...finished(id, createdAt, [20, band], [20, band]),
+    sections: ['listening', 'reading', 'writing'],
+    clocks: {},
+    writing: { task1: task, task2: task },
+  };
+}
+
+/** Reading alone with 2 of 40 right: band 1.0 by the rules, shown as the Reading band. */
+function readingAlone(id: string, createdAt: number) {
+  const attempt = finished(id, createdAt, [0, 0], [2, 1]);
+  return {
+    ...attempt,
+    sections: ['reading'],
+    clocks: { reading: attempt.clocks.reading },
+    scores: { reading: attempt.scores.reading },
+  };
+}
+
+/**
+ * Where the ink of the dial's centre text and of each scale label lies, measured with the faces
+ * the page really uses: for the text shown and for the widest band texts the dial can show.
+ */
+async function dialInk(page: Page) {
+  return page.locator('.home-latest .band-dial').evaluate(async (dial) => {
+    await document.fonts.ready;
+    const value = dial.querySelector<HTMLElement>('.dial-value')!;
+    const svg = dial.querySelector('svg')!.getBoundingClientRect();
+    const context = document.createElement('canvas').getContext('2d')!;
+    const style = getComputedStyle(value);
+    context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+    const box = value.getBoundingClientRect();
+    const centre = (box.left + box.right) / 2;
+    const inks = ['shown', '5.0', '0.0', '8.5'].map((which) => {
+      const text = which === 'shown' ? (value.textContent ?? '') : which;
+      const m = context.measureText(text);
+      const content = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
+      const baseline = box.top + (box.height - content) / 2 + m.fontBoundingBoxAscent;
+      return {
+        text,
+        left: centre - m.width / 2 - m.actualBoundingBoxLeft,
+        right: centre - m.width / 2 + m.actualBoundingBoxRight,
+        top: baseline - m.actualBoundingBoxAscent,
+        bottom: baseline + m.actualBoundingBoxDescent,
+      };
+    });
+    const labels = [...dial.querySelectorAll<SVGTextElement>('.dial-label')].map((label) => {
+      const labelStyle = getComputedStyle(label);
+      context.font = `${labelStyle.fontWeight} ${labelStyle.fontSize} ${labelStyle.fontFamily}`;
+      const m = context.measureText(label.textContent ?? '');
+      const x = svg.left + Number(label.getAttribute('x'));
+      const y = svg.top + Number(label.getAttribute('y'));
+      return {
+        text: label.textContent ?? '',
+        left: x - m.width / 2 - m.actualBoundingBoxLeft,
+        right: x - m.width / 2 + m.actualBoundingBoxRight,
+        top: y - m.actualBoundingBoxAscent,
+        bottom: y + m.actualBoundingBoxDescent,
+      };
+    });
+    return { size: svg.width, fontSize: style.fontSize, inks, labels };
+  });
+}
+
+describe('a Reading-only practice beside full tests of 4.5 and 5.0', () => {
+  let page: Page;
+  const shots = process.env.KESTRELON_SHOTS_DIR;
+  beforeAll(async () => {
+    page = await pageWith({
+      format: 'ielts.library',
+      version: 1,
+      practice: [
+        readingAlone('55555555-5555-4555-8555-555555555555', FIRST + 9 * DAY),
+        fullTest('44444444-4444-4444-8444-444444444444', FIRST + 7 * DAY, 5),
+        fullTest('33333333-3333-4333-8333-333333333333', FIRST, 4.5),
+      ],
+      rooms: [],
+    });
+  });
+  afterAll(async () => {
+    await page.close();
+  });
+
+  test('the latest result names its band the Reading band', async () => {
+    const latest = page.locator('.home-latest');
+    expect(await latest.getAttribute('data-scope')).toBe('reading');
+    await page.waitForFunction(
+      () => document.querySelector('.home-latest .dial-value')?.textContent === '1.0',
+    );
+    await expect(latest.locator('.dial-caption').innerText()).resolves.toBe('Reading band');
+    await expect(latest.locator('.home-descriptor').innerText()).resolves.toBe('Non-user');
+    expect((await latest.innerText()).includes('Overall band')).toBe(false);
+  });
+
+  test('the chart keeps the Reading-only point off the overall line', async () => {
+    const alone = page.locator('.chart-point[data-id="55555555-5555-4555-8555-555555555555"]');
+    expect(await alone.getAttribute('data-scope')).toBe('reading');
+    expect(await alone.locator('.chart-dot').count()).toBe(1);
+    expect(await alone.locator('.chart-overall').count()).toBe(0);
+    await expect(page.locator('.chart-value').allTextContents()).resolves.toEqual(['4.5', '5.0']);
+    const line = (await page.locator('.chart-line.c-overall').getAttribute('d')) ?? '';
+    expect(line.split(' L')).toHaveLength(2);
+  });
+
+  test.each(['UZ', 'RU', 'EN'] as const)(
+    '%s: the dial’s number stays clear of every scale label',
+    async (lang) => {
+      await switchLanguage(page, lang);
+      const { size, fontSize, inks, labels } = await dialInk(page);
+      expect(size).toBe(168);
+      const touching = inks.flatMap((ink) =>
+        labels
+          .filter(
+            (label) =>
+              !(
+                label.right + 2 <= ink.left ||
+                ink.right + 2 <= label.left ||
+                label.bottom + 2 <= ink.top ||
+                ink.bottom + 2 <= label.top
+              ),
+          )
+          .map((label) => `${ink.text} / ${label.text}`),
+      );
+      expect(touching).toEqual([]);
+      expect(fontSize).toBe('25px');
+      expect(inks[0]?.text).toBe('1.0');
+      if (shots) {
+        mkdirSync(shots, { recursive: true });
+        await page.setViewportSize({ width: 1280, height: 900 });
+        await page.locator('.home-results').scrollIntoViewIfNeeded();
+        await page.locator('.home-results').screenshot({
+          path: join(shots, `home-reading-only-${lang.toLowerCase()}.png`),
+        });
+      }
     },
   );
 });

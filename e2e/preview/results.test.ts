@@ -2,14 +2,14 @@
 // them: the header, the hero, the tabs, the overview, the answer review, the transcript, the
 // Writing tasks and the score report button.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync } from 'node:fs';
+import { mkdirSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
 import { openPreview, type Preview } from './browser';
 import { loadEnglish } from './exam';
-import { interactive } from './helpers';
+import { interactive, switchLanguage } from './helpers';
 
 const url = inject('previewUrl');
 let preview: Preview;
@@ -339,14 +339,19 @@ describe('a full practice test whose Writing was not assessed', () => {
   });
 });
 
-test('Reading alone: the overall band is the Reading band, one tab, one column, no next card', async () => {
+test('Reading alone: its band is shown as the Reading band, never an overall band; one tab, one column, no next card', async () => {
   const page = await seededPage();
   await openResults(page, READING_ONLY);
   await page.waitForSelector('.results-hero');
   expect(await page.locator('.page-subtitle').innerText()).toMatch(
     /^Practice · Relaxed practice · /,
   );
+  expect(await page.locator('.results-hero').getAttribute('data-scope')).toBe('reading');
+  expect(await page.locator('.results-band-label').innerText()).toBe('READING BAND');
   expect(await page.locator('.results-descriptor').innerText()).toBe('Good user');
+  expect(await page.locator('.results-hero-text .card-body').innerText()).toBe(
+    'A practice estimate of Reading alone — not an overall band',
+  );
   // The count-up ends on the band itself.
   await page.waitForFunction(
     () => document.querySelector('.results-hero .dial-value')?.textContent === '7.0',
@@ -360,10 +365,35 @@ test('Reading alone: the overall band is the Reading band, one tab, one column, 
   expect(await page.locator('.results-hero .dial-fill').getAttribute('data-fraction')).toBe(
     (7 / 9).toFixed(4),
   );
-  expect(await texts(page, '.results-chip')).toEqual(['≈ CEFR C1', 'Speaking is not included.']);
+  // Speaking is not the only section left out: no chip says so.
+  expect(await texts(page, '.results-chip')).toEqual(['≈ CEFR C1']);
   expect(await texts(page, '.results-tab-button')).toEqual(['Overview', 'Reading\n7.0']);
   expect(await page.locator('.results-band-column').count()).toBe(1);
   expect(await page.locator('.results-next').count()).toBe(0);
+  await page.close();
+});
+
+test.each([
+  ['UZ', 'OʻQISH: BALL', 'Faqat «Oʻqish» boʻlimi boʻyicha taxminiy baho — umumiy ball emas'],
+  ['RU', 'БАЛЛ: ЧТЕНИЕ', 'Оценка только за раздел «Чтение» — это не общий балл'],
+  ['EN', 'READING BAND', 'A practice estimate of Reading alone — not an overall band'],
+] as const)('Reading alone in %s: the hero names the Reading band', async (lang, label, note) => {
+  const page = await seededPage();
+  await openResults(page, READING_ONLY);
+  await page.waitForSelector('.results-hero');
+  await switchLanguage(page, lang);
+  expect(await page.locator('.results-band-label').innerText()).toBe(label);
+  expect(await page.locator('.results-hero-text .card-body').innerText()).toBe(note);
+  const shots = process.env.KESTRELON_SHOTS_DIR;
+  if (shots) {
+    mkdirSync(shots, { recursive: true });
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await page.evaluate(() => document.fonts.ready);
+    await page.waitForFunction(
+      () => document.querySelector('.results-hero .dial-value')?.textContent === '7.0',
+    );
+    await page.screenshot({ path: join(shots, `results-reading-only-${lang.toLowerCase()}.png`) });
+  }
   await page.close();
 });
 
@@ -397,11 +427,11 @@ test('Writing still being assessed: the partial chip, the busy card and the fail
   await openResults(page, ASSESSING, 'writing');
   await page.waitForSelector('.results-task');
   expect(await page.locator('.results-tab').getAttribute('data-tab')).toBe('writing');
+  // Writing alone: its band is awaited as the Writing band, not as an overall band.
   expect(await page.locator('.results-descriptor').innerText()).toBe(
-    'Overall band after Writing is assessed',
+    'Writing band after it is assessed',
   );
   expect(await texts(page, '.results-chip')).toEqual([
-    'Speaking is not included.',
     'Writing is being assessed by your centre’s examiner.',
   ]);
   expect(await page.getByRole('button', { name: 'Score report (PDF)' }).count()).toBe(1);
