@@ -1,3 +1,4 @@
+import { join } from 'node:path';
 import { afterAll, beforeAll, expect, inject, test } from 'vitest';
 import { openPreview, type Preview } from './browser';
 import { openReady, switchLanguage } from './helpers';
@@ -38,9 +39,17 @@ test('the About screen loads on first use and shows its texts, version and short
   expect(await page.locator('.feature-list li').count()).toBe(5);
   expect(await page.locator('.feature-list li svg').count()).toBe(5);
   const saveNote = page.locator('.shortcut').filter({ hasText: 'Save a note' });
-  expect(await saveNote.locator('.key-cap').allInnerTexts()).toEqual(['Ctrl+Enter', '⌘+Enter']);
-  expect(await saveNote.locator('.key-sep').allInnerTexts()).toEqual(['/']);
+  // Not a Mac: the Ctrl keys alone, never ⌘.
+  expect(await saveNote.locator('.key-cap').allInnerTexts()).toEqual(['Ctrl+Enter']);
+  expect(await page.locator('.shortcut-list').innerText()).not.toContain('⌘');
   expect(await page.locator('.shortcut').count()).toBeGreaterThan(3);
+  const shots = process.env.KESTRELON_SHOTS_DIR;
+  if (shots) {
+    for (const lang of ['UZ', 'RU', 'EN'] as const) {
+      await switchLanguage(page, lang);
+      await page.screenshot({ path: join(shots, `about-${lang.toLowerCase()}.png`) });
+    }
+  }
   await page.getByRole('button', { name: 'Visit our website' }).click();
   expect(await page.evaluate(() => (window as unknown as { __opened: string[] }).__opened)).toEqual(
     ['https://kestrelon.uz/'],

@@ -113,6 +113,20 @@ describe('PracticeScreen', () => {
     expect(card().querySelector('.practice-note') !== null).toBe(writingNote);
   });
 
+  test.each([
+    ['Full test', en.practice.examDetail, en.practice.relaxedDetail],
+    ['Listening', en.practice.examDetail, en.practice.relaxedDetail],
+    ['Reading', en.practice.examDetailNoAudio, en.practice.relaxedDetailNoAudio],
+    ['Writing', en.practice.examDetailNoAudio, en.practice.relaxedDetailNoAudio],
+  ])(
+    'the conditions for %s speak of a recording only when there is one',
+    (choice, exam, relaxed) => {
+      click(option(choice));
+      const detail = (label: string) => option(label).querySelector('strong + span')?.textContent;
+      expect([detail('Exam conditions'), detail('Relaxed practice')]).toEqual([exam, relaxed]);
+    },
+  );
+
   test('section buttons show outline minutes and counts', () => {
     expect(option('Listening').textContent).toContain('22 min · 40 questions');
     expect(option('Writing').textContent).toContain('60 min · 2 tasks');

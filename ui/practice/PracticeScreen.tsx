@@ -44,6 +44,16 @@ function TestCard({ entry }: { entry: PracticeTestEntry }) {
     return [fmt(m.common.minutesShort, { n: outline.minutes }), count].join(' \u00b7 ');
   };
 
+  // Only a choice with Listening has a recording to speak of.
+  const conditionsDetail = (value: Conditions) =>
+    sections.includes('listening')
+      ? value === 'exam'
+        ? m.practice.examDetail
+        : m.practice.relaxedDetail
+      : value === 'exam'
+        ? m.practice.examDetailNoAudio
+        : m.practice.relaxedDetailNoAudio;
+
   const total =
     conditions === 'relaxed'
       ? m.exam.untimed
@@ -145,7 +155,7 @@ function TestCard({ entry }: { entry: PracticeTestEntry }) {
             >
               <span className="practice-option-text">
                 <strong>{value === 'exam' ? m.practice.exam : m.practice.relaxed}</strong>
-                <span>{value === 'exam' ? m.practice.examDetail : m.practice.relaxedDetail}</span>
+                <span>{conditionsDetail(value)}</span>
               </span>
             </button>
           ))}

@@ -6,6 +6,7 @@ import type { IconName } from '../widgets/icons';
 import { bootFactsStore } from '../shell/state';
 import { useStore } from '../state/useStore';
 import { KeyCaps } from './KeyCaps';
+import { isMac, shortcutKeys } from './keys';
 
 export const MAKER_WEBSITE = 'https://kestrelon.uz/';
 
@@ -14,6 +15,7 @@ const FEATURE_ICONS: readonly IconName[] = ['door', 'headphones', 'listChecks', 
 export default function About() {
   const { m, fmt } = useMessages();
   const facts = useStore(bootFactsStore);
+  const mac = isMac(facts);
   return (
     <div className="about">
       <header className="about-hero">
@@ -48,7 +50,7 @@ export default function About() {
               <div key={action} className="shortcut">
                 <dt>{action}</dt>
                 <dd>
-                  <KeyCaps keys={keys} />
+                  <KeyCaps keys={shortcutKeys(keys, mac)} />
                 </dd>
               </div>
             ))}

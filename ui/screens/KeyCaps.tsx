@@ -1,6 +1,6 @@
 import { Fragment } from 'react';
 
-/** "Ctrl+Enter / ⌘+Enter" as two key caps with a slash between them. */
+/** Keys as key caps: "Alt+F" as one, alternatives such as "Ctrl+Z / Ctrl+Y" with a slash between. */
 export function KeyCaps({ keys }: { keys: string }) {
   const parts = keys.split(' / ');
   return (

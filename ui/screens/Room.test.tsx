@@ -18,6 +18,7 @@ import { joinRoom, lookupRoom } from '../room/rooms';
 import { routeStore, type Route } from '../state/route';
 import { installDomRoot } from '../widgets/testing/domRoot';
 import Room from './Room';
+import { waitingRoomStore } from './roomWaiting';
 
 vi.mock('../room/rooms', () => ({ lookupRoom: vi.fn(), joinRoom: vi.fn() }));
 
@@ -33,6 +34,13 @@ installDomRoot((h, r) => {
 });
 
 const ROOM: RoomInfo = roomAttempt().room;
+
+const CONNECTED = {
+  base: 'https://centre.example/',
+  token: 't',
+  centreName: '',
+  candidateName: '',
+};
 
 const found = (data: Partial<RoomLookup> = {}): CentreResult<RoomLookup> => ({
   ok: true,
@@ -57,7 +65,9 @@ beforeEach(() => {
   lookup.mockReset();
   join.mockReset();
   libraryStore.set(EMPTY_LIBRARY);
-  centreSessionStore.set(null);
+  // Connected, with no name known: the lookups go to the (mocked) centre.
+  centreSessionStore.set(CONNECTED);
+  waitingRoomStore.set(null);
   preferencesStore.set({ ...DEFAULT_PREFERENCES, lang: 'en' });
   localStorage.clear();
   messagesStore.set({ lang: 'en', m: en, ...formatters('en') });
@@ -383,5 +393,51 @@ describe('joining', () => {
     );
     await show({ screen: 'room', code: 'KL-4827' });
     expect(text()).not.toContain('Writing feedback in');
+  });
+});
+
+describe('before this computer is connected to a centre', () => {
+  beforeEach(() => {
+    centreSessionStore.set(null);
+  });
+
+  test('a code typed on the home screen stays in its cells; nothing is looked up; the way is Settings', async () => {
+    await show({ screen: 'room', code: 'KL-4827' });
+    expect(lookup).not.toHaveBeenCalled();
+    expect(cells().map((c) => c.value)).toEqual(['4', '8', '2', '7']);
+    expect(button('Find the room')).toBeUndefined();
+    expect(host.querySelector('.room-night-connect')?.textContent).toBe(en.room.notConnected);
+    expect(host.querySelector('[role="alert"]')).toBeNull();
+
+    await click(button('Connect in Settings'));
+    expect(routeStore.get()).toEqual({ screen: 'settings' });
+    expect(waitingRoomStore.get()).toBe('KL-4827');
+  });
+
+  test.each([
+    ['5930', 'KL-5930'],
+    ['59', null],
+    ['', null],
+  ])('from the empty entry, digits "%s" typed so far go along as %s', async (digits, kept) => {
+    await show({ screen: 'room' });
+    typeDigits(digits);
+    await click(button('Connect in Settings'));
+    expect(routeStore.get()).toEqual({ screen: 'settings' });
+    expect(waitingRoomStore.get()).toBe(kept);
+  });
+
+  test('once connected, the kept code is looked up and no longer waits', async () => {
+    lookup.mockResolvedValue(found());
+    await show({ screen: 'room', code: 'KL-4827' });
+    await click(button('Connect in Settings'));
+    expect(waitingRoomStore.get()).toBe('KL-4827');
+
+    await act(async () => {
+      centreSessionStore.set(CONNECTED);
+    });
+    await go({ screen: 'room', code: 'KL-4827' });
+    expect(lookup).toHaveBeenCalledWith('KL-4827');
+    expect(waitingRoomStore.get()).toBeNull();
+    expect(host.querySelector('.room-ticket')).not.toBeNull();
   });
 });

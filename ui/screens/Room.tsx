@@ -1,5 +1,6 @@
 // The room screen: the code entry (with the rooms joined before), the lookup of a code, and the
-// lobby of the room found, where the candidate joins or goes back to their attempt.
+// lobby of the room found, where the candidate joins or goes back to their attempt. Before this
+// computer is connected to a centre, the entry keeps the code typed and leads to Settings.
 import { useEffect, useId, useState, type FormEvent } from 'react';
 import type { RoomAttempt, RoomInfo, RoomLookup } from '../centre/attempt';
 import type { CentreError, CentreResult } from '../centre/client';
@@ -14,13 +15,14 @@ import type { RoomRecord } from '../library/types';
 import { joinRoom, lookupRoom } from '../room/rooms';
 import { bandText } from '../scoring/bands';
 import { navigate, routeStore, type Route } from '../state/route';
-import { useStore } from '../state/useStore';
+import { useStore, useStoreSelect } from '../state/useStore';
 import { Icon } from '../widgets/Icon';
 import type { IconName } from '../widgets/icons';
 import { codeDigits, CODE_LENGTH } from '../widgets/roomCode';
 import { RoomCodeEntry } from '../widgets/RoomCodeEntry';
 import { SectionGlyph } from '../widgets/SectionGlyph';
 import { blockedNote, recentRooms, roomChip } from './room';
+import { roomCodeOf, waitingRoomStore } from './roomWaiting';
 import { Segmented } from './settings/Segmented';
 import './room.css';
 
@@ -31,8 +33,13 @@ const findCode = (digits: string) => navigate({ screen: 'room', code: `KL-${digi
 
 /** The code the route asks for, as "KL-" and four digits, or null for the code entry. */
 function routeCode(route: Route): string | null {
-  const digits = route.screen === 'room' ? codeDigits(route.code ?? '') : '';
-  return digits.length === CODE_LENGTH ? `KL-${digits}` : null;
+  return route.screen === 'room' ? roomCodeOf(route.code ?? '') : null;
+}
+
+/** To Settings to connect this computer, the code typed so far kept for after. */
+function connectFirst(digits: string): void {
+  waitingRoomStore.set(roomCodeOf(digits));
+  navigate({ screen: 'settings' });
 }
 
 function toTime(text: string | undefined): number {
@@ -84,14 +91,26 @@ function RecentRooms({ records }: { records: readonly RoomRecord[] }) {
   );
 }
 
-function EntryPage({ error }: { error: CentreError | null }) {
+function EntryPage({
+  error,
+  connected = true,
+  code = null,
+}: {
+  error: CentreError | null;
+  /** This computer is connected to a centre; without one, the entry leads to Settings. */
+  connected?: boolean;
+  /** The code already typed (on the home screen) while not connected. */
+  code?: string | null;
+}) {
   const { m } = useMessages();
   const library = useStore(libraryStore);
-  const [digits, setDigits] = useState('');
+  const [digits, setDigits] = useState(() => codeDigits(code ?? ''));
   const errorId = useId();
+  const noteId = useId();
   const recent = recentRooms(library);
   const submit = () => {
-    if (digits.length === CODE_LENGTH) findCode(digits);
+    if (!connected) connectFirst(digits);
+    else if (digits.length === CODE_LENGTH) findCode(digits);
   };
   return (
     <div className="room-entry-page">
@@ -113,17 +132,30 @@ function EntryPage({ error }: { error: CentreError | null }) {
             tone="night"
             invalid={error !== null}
             autoFocus
-            describedBy={error ? errorId : undefined}
+            describedBy={error ? errorId : connected ? undefined : noteId}
           />
-          <button
-            type="submit"
-            className="button primary room-find-button"
-            disabled={digits.length !== CODE_LENGTH}
-          >
-            <Icon name="door" />
-            {m.room.find}
-          </button>
+          {connected ? (
+            <button
+              type="submit"
+              className="button primary room-find-button"
+              disabled={digits.length !== CODE_LENGTH}
+            >
+              <Icon name="door" />
+              {m.room.find}
+            </button>
+          ) : (
+            <button type="submit" className="button primary room-find-button">
+              <Icon name="centre" />
+              {m.room.connectFirst}
+            </button>
+          )}
         </form>
+        {connected ? null : (
+          <p className="room-night-connect" id={noteId}>
+            <Icon name="info" size={16} />
+            {m.room.notConnected}
+          </p>
+        )}
         {error ? (
           <p className="room-night-error" id={errorId} role="alert">
             <Icon name="alertCircle" />
@@ -455,13 +487,16 @@ export default function Room() {
   const { lang } = useMessages();
   const route = useStore(routeStore);
   const code = routeCode(route);
+  const connected = useStoreSelect(centreSessionStore, (session) => session !== null);
   const [check, setCheck] = useState(0);
   const [answer, setAnswer] = useState<Answer | null>(null);
 
   // Every navigation here (the same code again too), a change of language and "Check now" look
   // the room up; an answer to an earlier request is dropped.
   useEffect(() => {
-    if (code === null) return;
+    if (code === null || !connected) return;
+    // A code kept while connecting is taken up by this lookup.
+    waitingRoomStore.set(null);
     let live = true;
     const settle = (outcome: CentreResult<RoomLookup>) => {
       if (live) setAnswer({ route, lang, check, code, outcome });
@@ -472,10 +507,12 @@ export default function Room() {
     return () => {
       live = false;
     };
-  }, [route, lang, check, code]);
+  }, [route, lang, check, code, connected]);
 
   const onCheck = () => setCheck((n) => n + 1);
 
+  // Without a centre nothing is looked up: the code stays in its cells, and the way is Settings.
+  if (!connected) return <EntryPage key={code} error={null} connected={false} code={code} />;
   if (code === null) return <EntryPage error={null} />;
   const current =
     answer !== null && answer.route === route && answer.lang === lang && answer.check === check;

@@ -121,7 +121,7 @@ export const en = {
     practiceEyebrow: 'On your own',
     practiceTitle: 'Sit a practice test',
     practiceBody:
-      'A full Academic test or one section at a time, under exam conditions or at your own pace. Listening and Reading are marked at once.',
+      'A full test or one section at a time, under exam conditions or at your own pace. Listening and Reading are marked at once.',
     practiceAction: 'Choose a test',
     resumeEyebrow: 'Unfinished',
     resumeTitle: '{title} — {section} next',
@@ -161,8 +161,10 @@ export const en = {
     conditionsTitle: 'How do you want to sit it?',
     exam: 'Exam conditions',
     examDetail: 'The real times; the recording plays once, without pause.',
+    examDetailNoAudio: 'The real times, with the clock running from the start.',
     relaxed: 'Relaxed practice',
     relaxedDetail: 'No clock; pause and replay the recording as you like.',
+    relaxedDetailNoAudio: 'No clock; take the time you need.',
     start: 'Start the test',
     startSection: 'Start {section}',
     topics: 'In this test',
@@ -230,6 +232,9 @@ export const en = {
       'This room is only for the students your teacher listed. Check the code, or ask your teacher to add you.',
     other: 'Another code',
     speakingNote: 'Speaking is not part of the Mock Room.',
+    notConnected:
+      'This computer is not connected to your centre yet. Connect it in Settings first — the code you typed is kept.',
+    connectFirst: 'Connect in Settings',
   },
   sitting: {
     startFailed: 'The section could not be opened. Your work is kept; try again.',
@@ -245,7 +250,7 @@ export const en = {
       listening: [
         'You will hear four recordings. Each plays once.',
         'Answer as you listen. At the end you have {review} to check your answers.',
-        'Use the volume control at the top. Headphones on, please.',
+        'Headphones on, please. During the test the volume slider is in the recording bar at the top of the screen.',
       ],
       reading: [
         'Three passages and 40 questions in 60 minutes.',
@@ -263,7 +268,7 @@ export const en = {
     rulesPractice: 'Your answers are kept on this computer as you go.',
     soundTitle: 'Sound check',
     soundBody:
-      'Put your headphones on and play the sample. Adjust the volume until you hear it clearly.',
+      'Put your headphones on and play the sample. Adjust the volume with the slider beside it until you hear it clearly.',
     soundPlay: 'Play the sample',
     soundPlaying: 'Playing…',
     soundOk: 'I can hear it clearly',
@@ -673,6 +678,10 @@ export const en = {
       'This computer forgets the access code. Your results stay here. To join rooms or have Writing assessed again, you will need the code from your centre.',
     stay: 'Stay connected',
     disconnected: 'Disconnected from your centre',
+    unauthorizedHere:
+      'Your centre didn’t accept this access code. Check the code with your centre and enter it again above.',
+    roomKept: 'Room {code} is kept: once this computer is connected, you can go on to it from here.',
+    goOnToRoom: 'Go on to room {code}',
     lastAnswered: 'Your centre last answered at {time}.',
     notAnsweringTitle: '{centre} isn’t answering',
     notAnswering: 'No answer since {time}. The app keeps trying.',

@@ -106,7 +106,7 @@ export const uz: Catalogue = {
     practiceEyebrow: 'Mustaqil',
     practiceTitle: 'Mashq testini ishlang',
     practiceBody:
-      'Toʻliq Academic testi yoki bitta boʻlim — imtihon sharoitida yoki oʻz sur’atingizda. Tinglash va Oʻqish darhol tekshiriladi.',
+      'Toʻliq test yoki bitta boʻlim — imtihon sharoitida yoki oʻz sur’atingizda. Tinglash va Oʻqish darhol tekshiriladi.',
     practiceAction: 'Test tanlash',
     resumeEyebrow: 'Tugallanmagan',
     resumeTitle: '{title} — navbatda: {section}',
@@ -143,8 +143,10 @@ export const uz: Catalogue = {
     conditionsTitle: 'Qanday ishlamoqchisiz?',
     exam: 'Imtihon sharoiti',
     examDetail: 'Haqiqiy vaqt; audioyozuv bir marta, toʻxtatmasdan eshittiriladi.',
+    examDetailNoAudio: 'Haqiqiy vaqt: soat boshidan yurib turadi.',
     relaxed: 'Erkin mashq',
     relaxedDetail: 'Vaqt cheklanmaydi; yozuvni xohlagancha toʻxtatib, qayta tinglashingiz mumkin.',
+    relaxedDetailNoAudio: 'Vaqt cheklanmaydi: kerakli vaqtingizni oling.',
     start: 'Testni boshlash',
     startSection: '{section} boʻlimini boshlash',
     topics: 'Bu testda',
@@ -213,6 +215,9 @@ export const uz: Catalogue = {
       'Bu xona faqat oʻqituvchingiz roʻyxatga kiritgan oʻquvchilar uchun. Kodni tekshiring yoki oʻqituvchingizdan sizni roʻyxatga qoʻshishni soʻrang.',
     other: 'Boshqa kod',
     speakingNote: 'Gapirish Mock Room tarkibiga kirmaydi.',
+    notConnected:
+      'Bu kompyuter hali markazingizga ulanmagan. Avval uni Sozlamalarda ulang — kiritgan kodingiz saqlanib qoladi.',
+    connectFirst: 'Sozlamalarda ulash',
   },
   sitting: {
     startFailed: 'Boʻlimni ochib boʻlmadi. Ishingiz saqlangan; qayta urinib koʻring.',
@@ -228,7 +233,7 @@ export const uz: Catalogue = {
       listening: [
         'Toʻrtta audioyozuvni eshitasiz. Har biri bir marta eshittiriladi.',
         'Tinglash davomida javob bering. Oxirida javoblaringizni tekshirish uchun {review} vaqtingiz boʻladi.',
-        'Ovoz balandligini yuqoridagi boshqaruvdan sozlang. Iltimos, quloqchinlarni taqing.',
+        'Iltimos, quloqchinlarni taqing. Test davomida ovoz balandligi ekran tepasidagi yozuv panelidagi slayder bilan sozlanadi.',
       ],
       reading: [
         '60 daqiqada uchta matn va 40 ta savol.',
@@ -246,7 +251,7 @@ export const uz: Catalogue = {
     rulesPractice: 'Javoblaringiz ishlash davomida shu kompyuterda saqlanib boradi.',
     soundTitle: 'Ovozni tekshirish',
     soundBody:
-      'Quloqchinlarni taqing va namunani eshittiring. Aniq eshitguningizcha ovoz balandligini sozlang.',
+      'Quloqchinlarni taqing va namunani eshittiring. Aniq eshitguningizcha ovoz balandligini tugma yonidagi slayder bilan sozlang.',
     soundPlay: 'Namunani eshittirish',
     soundPlaying: 'Eshittirilmoqda…',
     soundOk: 'Aniq eshityapman',
@@ -635,7 +640,7 @@ export const uz: Catalogue = {
   centre: {
     title: 'Markazingiz',
     intro:
-      'Xonalarga kirish va Writing ishlaringizni baholatish uchun bu kompyuterni markazingizga ulang. Markaz bergan ulanish havolasini yoki uning manzili va kirish kodingizni kiriting.',
+      'Xonalarga kirish va Yozish ishlaringizni baholatish uchun bu kompyuterni markazingizga ulang. Markaz bergan ulanish havolasini yoki uning manzili va kirish kodingizni kiriting.',
     addressLabel: 'Ulanish havolasi yoki markaz manzili',
     addressHolder: 'kestrelon-ielts://connect?… yoki https://…',
     linkRead: 'Ulanish havolasi: manzil va kirish kodi uning ichida.',
@@ -651,9 +656,13 @@ export const uz: Catalogue = {
     disconnect: 'Uzish',
     disconnectTitle: 'Markazdan uzilasizmi?',
     disconnectBody:
-      'Kompyuter kirish kodini unutadi. Natijalaringiz shu yerda qoladi. Xonalarga qayta kirish yoki Writingni baholatish uchun markazdan kod kerak boʻladi.',
+      'Kompyuter kirish kodini unutadi. Natijalaringiz shu yerda qoladi. Xonalarga qayta kirish yoki Yozishni baholatish uchun markazdan kod kerak boʻladi.',
     stay: 'Ulangan holda qolish',
     disconnected: 'Markazdan uzildingiz',
+    unauthorizedHere:
+      'Markazingiz bu kirish kodini qabul qilmadi. Kodni markazingizdan aniqlang va yuqorida qayta kiriting.',
+    roomKept: '{code} xona kodi saqlandi: kompyuter ulangach, shu yerdan darhol unga oʻtishingiz mumkin.',
+    goOnToRoom: '{code} xonasiga oʻtish',
     lastAnswered: 'Markaz oxirgi marta {time} da javob bergan.',
     notAnsweringTitle: '«{centre}» markazi javob bermayapti',
     notAnswering: '{time} dan beri javob yoʻq. Ilova qayta urinib turadi.',

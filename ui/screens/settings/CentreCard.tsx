@@ -3,7 +3,6 @@
 // when the connected centre last answered (asked once when nothing is known, and on request),
 // and disconnecting after a question.
 import { useCallback, useEffect, useId, useRef, useState, type FormEvent } from 'react';
-import { errorMessage } from '../../centre/errors';
 import { formDetails, looksLikeLink } from '../../centre/link';
 import { centreReachStore } from '../../centre/reach';
 import {
@@ -21,6 +20,9 @@ import { useStore } from '../../state/useStore';
 import { showToast } from '../../state/toasts';
 import { Icon } from '../../widgets/Icon';
 import { Modal } from '../../widgets/Modal';
+import { waitingRoomStore } from '../roomWaiting';
+import { connectFailureText } from './connectFailure';
+import { GoOnToRoom } from './GoOnToRoom';
 import { Setting, SettingsCard } from './SettingsCard';
 import { centreStatus } from './settings';
 import './centre-card.css';
@@ -31,6 +33,7 @@ export function CentreCard() {
   return (
     <SettingsCard title={m.centre.title} icon="centre">
       {session ? <Connected session={session} /> : <ConnectForm />}
+      <GoOnToRoom />
     </SettingsCard>
   );
 }
@@ -200,7 +203,11 @@ function ConnectForm() {
   return (
     <form className="centre-form" onSubmit={(event) => void submit(event)} noValidate>
       <p className="setting-hint centre-intro">{m.centre.intro}</p>
-      {field('address', m.centre.addressLabel, { placeholder: m.centre.addressHolder })}
+      {field('address', m.centre.addressLabel, {
+        placeholder: m.centre.addressHolder,
+        // Sent here from the room screen to connect first: the address is what to fill in.
+        autoFocus: waitingRoomStore.get() !== null,
+      })}
       {isLink ? (
         <p className="centre-link-note">
           <Icon name="check" size={16} />
@@ -218,7 +225,7 @@ function ConnectForm() {
       {failure ? (
         <p className="centre-error" role="alert">
           <Icon name="alertCircle" size={16} />
-          {errorMessage(m, failure)}
+          {connectFailureText(m, failure)}
         </p>
       ) : null}
       <div className="centre-actions">
