@@ -110,6 +110,13 @@ test('the passage beside the review: highlights, notes and the answer’s place'
   await expect
     .poll(() => page.locator('.review-evidence-line').innerText())
     .toContain('T-H-O-R-N-B-U-R-Y');
+  const shots = process.env.KESTRELON_SHOTS_DIR;
+  if (shots) {
+    await page
+      .locator('.review-evidence-line')
+      .evaluate((line) => line.scrollIntoView({ block: 'center' }));
+    await page.screenshot({ path: join(shots, 'review-transcript-en.png') });
+  }
   await page.close();
 });
 
