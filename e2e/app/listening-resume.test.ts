@@ -72,6 +72,14 @@ test('reopened five minutes in, the section plays Part 2 from about 11.3 s', asy
   expect(at.part).toBe('2');
   expect(expected).toBeGreaterThan(ELAPSED_S - PART1_S - LEAD_S);
   expect(Math.abs(at.time - expected)).toBeLessThan(2);
+  // The candidate is told, once, that the recording went on meanwhile and where it is now (the
+  // interface starts in Uzbek).
+  const told = await app.run<string | null>(
+    `return document.querySelector('.resume-notice p')?.innerText ?? null;`,
+  );
+  expect(told).toMatch(
+    /^Ilova yopiq turganida audioyozuv davom etdi\. Hozir 2-qism, taxminan 0:\d\d joyi eshittirilmoqda\.$/,
+  );
   // The recording goes on from there, in Part 2.
   await sleep(1500);
   const later = await app.run<{ part: string; time: number }>(

@@ -12,6 +12,7 @@ import { Clock } from './ClockView';
 import { ExamHeader } from './ExamHeader';
 import { HandInDialog } from './HandInDialog';
 import { ListeningBar } from './listening/ListeningBar';
+import { ResumeNoticeView } from './listening/ResumeNotice';
 import { QuestionBlock } from './questions/QuestionBlock';
 import { PassagePane } from './reading/PassagePane';
 import { SaveIndicator } from './SaveIndicator';
@@ -76,7 +77,10 @@ function ListeningBody({ session, work, view }: BodyProps) {
   const part = parts[view.block];
   return (
     <div className="exam-listening">
-      <ListeningBar session={session} />
+      <div className="exam-listening-head">
+        <ListeningBar session={session} />
+        <ResumeNoticeView session={session} />
+      </div>
       <QuestionColumn block={view.block}>
         {part ? (
           <>

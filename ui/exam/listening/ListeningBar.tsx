@@ -20,6 +20,7 @@ import {
   type BarIcon,
 } from './playback';
 import { localResumeStore } from './resumeStore';
+import { noteOpening, sectionKey, tellResume } from './resumeNotice';
 import { VolumeSlider } from './VolumeSlider';
 import './listening.css';
 
@@ -42,6 +43,8 @@ export function ListeningBar({ session }: { session: ExamSession }) {
   const controller = useRef<RecordingController | null>(null);
 
   useEffect(() => {
+    const key = sectionKey(session);
+    noteOpening(key, sectionWorkStore.get().audioStartedAt);
     const running = new RecordingController({
       session,
       player: htmlMediaPlayer(),
@@ -56,6 +59,7 @@ export function ListeningBar({ session }: { session: ExamSession }) {
         subscribe: preferencesStore.subscribe,
       },
       state: playbackStore,
+      resumed: (resume, durations) => tellResume(key, session.policy, resume, durations),
     });
     controller.current = running;
     void running.start();

@@ -118,6 +118,8 @@ interface Rig {
   clock: { now: number };
   volume: ReturnType<typeof createStore<number>>;
   probe: ReturnType<typeof vi.fn>;
+  /** What the controller reported of each strict reopening, before anything played. */
+  resumes: unknown[][];
 }
 
 function rig(
@@ -131,6 +133,7 @@ function rig(
     arriving?: Record<string, Promise<string>>;
   } = {},
 ): Rig {
+  const resumes: unknown[][] = [];
   const player = new ScriptedPlayer();
   const store = new MemoryStore();
   const marks: number[] = [];
@@ -174,8 +177,9 @@ function rig(
     },
     openBlock: (index) => blocks.push(index),
     volume,
+    resumed: (resume, learned) => resumes.push([resume, learned]),
   });
-  return { controller, player, store, marks, blocks, repairs, clock, volume, probe };
+  return { controller, player, store, marks, blocks, repairs, clock, volume, probe, resumes };
 }
 
 describe('starting a fresh section', () => {
@@ -341,6 +345,22 @@ describe('reopening', () => {
     expect(player.loads).toEqual(['blob:part2.ogg']);
     player.metadata(278.7);
     expect(player.position).toBe(0);
+  });
+
+  test('strict: where the time placed the recording is reported once, before it plays', async () => {
+    const { controller, player, resumes } = rig({ startedAt: 1_000_000 - 37_000 });
+    await controller.start();
+    expect(resumes).toEqual([[{ kind: 'start', part: 0, offset: 35 }, [286.7, 278.7, 339, 321.5]]]);
+    expect(player.plays).toBe(0);
+  });
+
+  test.each([
+    ['a first opening', { startedAt: undefined }],
+    ['a flexible reopening', { policy: FLEXIBLE, startedAt: 5 }],
+  ])('nothing is reported for %s', async (_, options) => {
+    const { controller, resumes } = rig(options);
+    await controller.start();
+    expect(resumes).toEqual([]);
   });
 
   test('strict: the durations are asked for with the 10-second limit, all at once', async () => {

@@ -16,6 +16,7 @@ import {
   strictResume,
   type AudioResumePoint,
   type PlaybackState,
+  type StrictResume,
 } from './playback';
 
 export interface ResumeStore {
@@ -40,6 +41,11 @@ export interface ControllerDeps {
   readonly volume: { get(): number; subscribe(listener: () => void): () => void };
   /** Where the playback state is published; a store of its own when not given. */
   readonly state?: ObservableStore<PlaybackState>;
+  /**
+   * Told where a strict reopening placed the recording by the time that passed, with the parts'
+   * lengths it used, before anything plays.
+   */
+  readonly resumed?: (resume: StrictResume, durations: readonly (number | null)[]) => void;
 }
 
 function isRefusal(error: unknown): boolean {
@@ -151,6 +157,7 @@ export class RecordingController {
       this.durations[part] = duration;
     });
     const resume = strictResume(learned, (this.deps.now() - startedAt) / 1000);
+    this.deps.resumed?.(resume, learned);
     if (resume.kind === 'start') {
       this.startPart(resume.part, resume.offset);
       return;

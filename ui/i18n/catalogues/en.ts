@@ -377,6 +377,12 @@ export const en = {
       replay: 'Replay this part',
       unavailable: 'The audio could not be played. Tell your teacher.',
       position: '{at} of {total}',
+      resumedAt:
+        'The recording went on while the app was closed. You are now at Part {n}, about {time}.',
+      resumedStart:
+        'The recording went on while the app was closed. Part {n} plays from its beginning.',
+      resumedFinished: 'The recording went on while the app was closed and has now finished.',
+      resumedOk: 'OK',
     },
     highlight: 'Highlight',
     note: 'Note',

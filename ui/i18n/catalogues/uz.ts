@@ -355,6 +355,11 @@ export const uz: Catalogue = {
       replay: 'Bu qismni qayta tinglash',
       unavailable: 'Audioni eshittirib boʻlmadi. Oʻqituvchingizga ayting.',
       position: '{at} / {total}',
+      resumedAt:
+        'Ilova yopiq turganida audioyozuv davom etdi. Hozir {n}-qism, taxminan {time} joyi eshittirilmoqda.',
+      resumedStart: 'Ilova yopiq turganida audioyozuv davom etdi. {n}-qism boshidan eshittiriladi.',
+      resumedFinished: 'Ilova yopiq turganida audioyozuv davom etdi va tugadi.',
+      resumedOk: 'Tushunarli',
     },
     highlight: 'Belgilash',
     note: 'Izoh',
