@@ -41,7 +41,7 @@ test('the About screen loads on first use and shows its texts, version and short
   const saveNote = page.locator('.shortcut').filter({ hasText: 'Save a note' });
   // Not a Mac: the Ctrl keys alone, never ⌘.
   expect(await saveNote.locator('.key-cap').allInnerTexts()).toEqual(['Ctrl+Enter']);
-  expect(await page.locator('.shortcut-list').innerText()).not.toContain('⌘');
+  expect((await page.locator('.shortcut-list').innerText()).includes('⌘')).toBe(false);
   expect(await page.locator('.shortcut').count()).toBeGreaterThan(3);
   const shots = process.env.KESTRELON_SHOTS_DIR;
   if (shots) {

@@ -107,16 +107,15 @@ describe('texts on Settings, the practice card and the sitting screen', () => {
     await switchLanguage(page, 'UZ');
     const texts = (await visibleTexts(page)).join('\n');
     expect(texts).toContain('Yozish');
-    expect(texts).not.toMatch(/Writing/);
+    expect(texts.includes('Writing')).toBe(false);
     await page.close();
   });
 
   test('the practice card: a recording only with Listening; the home card names no variant', async () => {
     const page = await preview.newPage();
     await loadEnglish(page, url);
-    expect(await page.locator('.home-grid, main').first().innerText()).not.toContain(
-      'Academic test',
-    );
+    const home = await page.locator('.home-grid, main').first().innerText();
+    expect(home.includes('Academic test')).toBe(false);
     expect(await page.getByText('A full test or one section at a time').count()).toBe(1);
     await shoot(page, 'home-practice-card');
 
@@ -152,7 +151,7 @@ describe('texts on Settings, the practice card and the sitting screen', () => {
     await page.locator('.sound-check').waitFor();
     const instructions = await page.locator('.sitting-instructions').innerText();
     expect(instructions).toContain('the volume slider is in the recording bar at the top');
-    expect(instructions).not.toMatch(/control at the top|above/);
+    expect(/control at the top|above/.test(instructions)).toBe(false);
     expect(await page.locator('.sound-check-body').innerText()).toBe(
       'Put your headphones on and play the sample. Adjust the volume with the slider beside it until you hear it clearly.',
     );
