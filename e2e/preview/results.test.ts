@@ -215,7 +215,8 @@ describe('a full practice test whose Writing was not assessed', () => {
       'Reading\n7.0',
       'Writing',
     ]);
-    expect(await texts(page, '.results-tile-band')).toEqual(['6.5', '7.0', '…']);
+    // Writing nobody is marking: the dash, with the reason on the line under it.
+    expect(await texts(page, '.results-tile-band')).toEqual(['6.5', '7.0', '—']);
     expect(await texts(page, '.results-tile-line')).toEqual([
       `${listeningRaw} of 40 correct`,
       '30 of 40 correct',
@@ -422,24 +423,26 @@ test('an attempt that is not in the library shows the empty state and goes back 
   await page.close();
 });
 
-test('Writing still being assessed: the partial chip, the busy card and the failed card with its message', async () => {
+// Without a centre nobody is marking: the task that was with the examiner says it is not sent and
+// offers the way to Settings, without the examiner's dots (the busy card with its dots, with a
+// centre that answers, is in writing-standing.test.ts).
+test('Writing handed in for assessment on a computer not connected: not sent, the way to Settings, and the failed card with its message', async () => {
   const page = await seededPage();
   await openResults(page, ASSESSING, 'writing');
   await page.waitForSelector('.results-task');
   expect(await page.locator('.results-tab').getAttribute('data-tab')).toBe('writing');
-  // Writing alone: its band is awaited as the Writing band, not as an overall band.
-  expect(await page.locator('.results-descriptor').innerText()).toBe(
-    'Writing band after it is assessed',
-  );
+  // Writing alone: its band is missing as the Writing band, not as an overall band.
+  expect(await page.locator('.results-descriptor').innerText()).toBe('No Writing band');
   expect(await texts(page, '.results-chip')).toEqual([
-    'Writing is being assessed by your centre’s examiner.',
+    'Writing not sent: this computer is not connected to a centre. The assessment goes on once you connect in Settings.',
   ]);
+  expect(await page.locator('.spinner').count()).toBe(0);
   expect(await page.getByRole('button', { name: 'Score report (PDF)' }).count()).toBe(1);
   expect(await texts(page, '.results-task-status')).toEqual([
     'The assessment didn’t finish',
-    'Your centre’s examiner is reading this task…',
+    'Not sent: this computer is not connected to a centre',
   ]);
-  const [failed, busy] = [
+  const [failed, waiting] = [
     page.locator('.results-task').nth(0),
     page.locator('.results-task').nth(1),
   ];
@@ -447,11 +450,12 @@ test('Writing still being assessed: the partial chip, the busy card and the fail
     'Your centre took too long to answer. Try again in a moment.',
   );
   expect(await failed.locator('.results-working').count()).toBe(0);
-  expect(await busy.locator('.card-body').innerText()).toBe(
-    'Usually under a minute. You can leave this screen; the result arrives by itself.',
+  expect(await waiting.locator('.results-task-hint').innerText()).toBe(
+    'Connect this computer in Settings → Your centre, and it goes on by itself.',
   );
-  expect(await busy.locator('.results-working .dots i').count()).toBe(3);
-  expect(await page.locator('.results-task-band').count()).toBe(0);
+  expect(await waiting.locator('.results-working').count()).toBe(0);
+  await waiting.getByRole('button', { name: 'Open Settings' }).click();
+  await page.waitForSelector('.centre-form');
   await page.close();
 });
 
