@@ -69,7 +69,7 @@ describe('sound check', () => {
     draw();
     expect(host.querySelector('h2')?.textContent).toBe('Sound check');
     expect(host.textContent).toContain(
-      'Put your headphones on and play the sample. Adjust the volume until you hear it clearly.',
+      'Put your headphones on and play the sample. Adjust the volume with the slider beside it until you hear it clearly.',
     );
     expect(sampleButton().textContent).toBe('Play the sample');
     expect(host.querySelector('input[type="range"]')?.getAttribute('aria-label')).toBe('Volume');
