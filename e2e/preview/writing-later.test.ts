@@ -7,6 +7,7 @@ import { afterAll, beforeAll, expect, inject, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import type { PracticeAttempt } from '../../ui/library/types';
 import { en } from '../../ui/i18n/catalogues/en';
+import { fmt } from '../../ui/i18n/format';
 import { startCentre, type RunningCentre } from '../centre';
 import { libraryText, practiceAttempt } from '../attempts';
 import { openPreview, type Preview } from './browser';
@@ -77,10 +78,11 @@ test(
       .click();
     await page.locator('.results-hero').waitFor();
 
-    // Results: no overall band, and said plainly; nothing moves as if it were being assessed.
+    // Results: no band (Writing sat alone: no Writing band, never an overall one), the reason said
+    // plainly; nothing moves as if it were being assessed.
     const hero = page.locator('.results-hero');
     expect(await hero.locator('.results-descriptor').innerText()).toBe(
-      en.results.noOverallNotAssessed,
+      fmt(en.results.sectionNoBand, { section: en.sections.writing.name }),
     );
     expect(await hero.locator('.dial-value').innerText()).toBe('\u2014');
     expect(await hero.locator('[data-pending="true"]').count()).toBe(0);
@@ -131,7 +133,7 @@ test(
       .poll(() => page.locator('.results-hero .dial-value').innerText(), { timeout: 10_000 })
       .toMatch(/^\d\.\d$/);
     const descriptor = await page.locator('.results-hero .results-descriptor').innerText();
-    expect(descriptor === en.results.noOverallNotAssessed).toBe(false);
+    expect(descriptor === fmt(en.results.sectionNoBand, { section: 'Writing' })).toBe(false);
     await page.close();
   },
 );
