@@ -169,7 +169,7 @@ describe('a library of practice tests and a room', () => {
   test('lists every attempt newest first with its band, chips and state', async () => {
     const rows = await rowTexts(page);
     expect(rows.map((r) => [r.badge, r.quiet, r.state])).toEqual([
-      ['…', true, 'In progress'],
+      ['—', true, 'In progress'],
       ['—', true, 'Awaiting results'],
       ['6.5', false, 'Assessed'],
       ['6.0', false, 'Assessed'],
@@ -210,7 +210,7 @@ describe('a library of practice tests and a room', () => {
     expect((await rowTexts(page)).map((r) => r.state)).toEqual(['Awaiting results']);
     expect(await page.locator('.history-chart').count()).toBe(1);
     await filter.getByRole('radio', { name: 'Practice' }).click();
-    expect((await rowTexts(page)).map((r) => r.badge)).toEqual(['…', '6.5', '6.0']);
+    expect((await rowTexts(page)).map((r) => r.badge)).toEqual(['—', '6.5', '6.0']);
     await filter.getByRole('radio', { name: 'All' }).click();
     expect(await page.locator('.history-row').count()).toBe(4);
   });
@@ -218,11 +218,11 @@ describe('a library of practice tests and a room', () => {
   test('a deleted result comes back in its place with Undo', async () => {
     const badges = async () => (await rowTexts(page)).map((r) => r.badge);
     await page.locator('.history-item').nth(2).locator('.history-delete').click();
-    expect(await badges()).toEqual(['…', '—', '6.0']);
+    expect(await badges()).toEqual(['—', '—', '6.0']);
     const toast = page.locator('.toast', { hasText: 'Result deleted' });
     await toast.waitFor();
     await toast.getByRole('button', { name: 'Undo' }).click();
-    expect(await badges()).toEqual(['…', '—', '6.5', '6.0']);
+    expect(await badges()).toEqual(['—', '—', '6.5', '6.0']);
     expect(await page.locator('.toast', { hasText: 'Result deleted' }).count()).toBe(0);
     // The restored attempt is written back with the rest of the library.
     await page.waitForFunction(

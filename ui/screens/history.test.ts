@@ -112,7 +112,7 @@ describe('historyRow', () => {
       'a practice test still being sat',
       practiceRunning,
       {
-        badge: '…',
+        badge: '—',
         badgeQuiet: true,
         kindLine: 'Practice · Exam conditions',
         when: WHEN,
@@ -187,7 +187,7 @@ describe('historyRow', () => {
       'a room attempt still being sat',
       roomRunning,
       {
-        badge: '…',
+        badge: '—',
         badgeQuiet: true,
         kindLine: 'Room KL-4827',
         when: WHEN,

@@ -69,9 +69,9 @@ export function chartSummaries(summaries: readonly AttemptSummary[]): AttemptSum
   return summaries.filter((s) => s.state === 'done' || s.state === 'partial');
 }
 
+/** The row's band; a dash while there is none (dots would read as work being marked). */
 function badgeOf(summary: AttemptSummary): string {
-  if (summary.overall !== null) return bandText(summary.overall);
-  return summary.state === 'in_progress' ? '…' : '—';
+  return summary.overall !== null ? bandText(summary.overall) : '—';
 }
 
 function kindLine(summary: AttemptSummary, { m, fmt }: RowTexts): string {

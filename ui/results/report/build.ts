@@ -52,6 +52,7 @@ import {
   fitText,
   numberedIssues,
   truncateText,
+  twoLines,
   type Segment,
 } from './layout';
 
@@ -275,8 +276,12 @@ function body({ page, env, summary, upper }: Context): void {
     const b = page.y - 22;
     page.box(58, b + 1, 7, 7, colour);
     page.draw(name, 74, b, 'sansBold', 11, COLOURS.ink);
-    const shown = truncateText(middle, 'sans', 9.6, 153.28, page.measure);
-    page.draw(shown, 308, b, 'sans', 9.6, COLOURS.muted);
+    // A reason in place of the Writing bands may need two lines, a little smaller.
+    const one = twoLines(middle, 'sans', 9.6, 153.28, page.measure);
+    const lines = one.length === 1 ? one : twoLines(middle, 'sans', 8.6, 153.28, page.measure);
+    if (lines.length === 1) page.draw(lines[0]!, 308, b, 'sans', 9.6, COLOURS.muted);
+    else
+      lines.forEach((line, i) => page.draw(line, 308, b + 5 - i * 11, 'sans', 8.6, COLOURS.muted));
     page.draw(band, 477.28, b - 2, 'serifBold', 17, colour);
     page.gap(34);
   };

@@ -4,6 +4,7 @@ import {
   breakLines,
   fitText,
   numberedIssues,
+  twoLines,
   type Measure,
   type Segment,
 } from './layout';
@@ -158,5 +159,21 @@ describe('numbering the corrections', () => {
       [1, 0],
       [2, text.lastIndexOf('The chart show')],
     ]);
+  });
+});
+
+describe('twoLines', () => {
+  test.each<[string, string, number, string[]]>([
+    ['a text that fits stays on one line', 'ab cd', 5, ['ab cd']],
+    ['a longer one breaks between words', 'ab cd ef', 5, ['ab cd', 'ef']],
+    [
+      'what two lines cannot hold is cut behind an ellipsis',
+      'ab cd ef gh ij',
+      5,
+      ['ab cd', 'ef g…'],
+    ],
+    ['a word wider than the column is cut on its own line', 'abcdefgh ij', 5, ['abcd…', 'ij']],
+  ])('%s', (_name, text, width, lines) => {
+    expect(twoLines(text, 'sans', 1, width, mono)).toEqual(lines);
   });
 });

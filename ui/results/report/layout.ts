@@ -52,6 +52,27 @@ export function truncateText(
   return fitText(text, font, size, width, size, measure).text;
 }
 
+/**
+ * A short text for a narrow column: one line when it fits, else its words over two lines, the
+ * second cut short when even two are not enough.
+ */
+export function twoLines(
+  text: string,
+  font: TextFont,
+  size: number,
+  width: number,
+  measure: Measure,
+): string[] {
+  if (measure(text, font, size) <= width) return [text];
+  const lines = breakLines([{ text, font, size, colour: '' }], width, measure).map((line) =>
+    line.tokens.map((t) => t.text).join(''),
+  );
+  if (lines.length <= 2) return lines.map((line) => truncateText(line, font, size, width, measure));
+  const rest = lines.slice(1).join(' ');
+  const cut = truncateText(rest, font, size, width, measure);
+  return [lines[0]!, cut.endsWith('\u2026') ? cut : `${cut}\u2026`];
+}
+
 export interface Segment {
   readonly text: string;
   readonly font: TextFont;
