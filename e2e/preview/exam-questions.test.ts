@@ -98,7 +98,9 @@ describe('with the mouse', () => {
     });
     // The navigator counts "  shepherds " as answered and the cleared 22 as not.
     await openBlock(2);
-    await expect.poll(() => page.locator('.exam-nav-number[aria-label$="✓"]').count()).toBe(3);
+    await expect
+      .poll(() => page.locator('.exam-nav-number[aria-label*=", Answered"]').count())
+      .toBe(3);
   });
 
   test('Listening: multiple choice keeps its order and its limit', async () => {
