@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "commands/command_table.h"
+#include "platform/window_drag.h"
 #include "platform_fakes.h"
-#include "window_drag.h"
 
 namespace kestrelon {
 namespace {
@@ -100,7 +100,7 @@ TEST(WindowCommands, DestroyIsDeferredUntilTheRequestIsAnswered) {
 TEST(WindowDrag, AMoveBeginsOnlyWhileThePrimaryButtonIsHeldInAWindowThatMayMove) {
     struct Case {
         const char* what;
-        DragFacts facts;
+        platform::DragFacts facts;
         bool begins;
     };
     const std::vector<Case> cases = {
@@ -110,7 +110,7 @@ TEST(WindowDrag, AMoveBeginsOnlyWhileThePrimaryButtonIsHeldInAWindowThatMayMove)
         {"full screen, button released", {true, true, false}, false},
         {"no window", {false, false, true}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(may_begin_move(c.facts), c.begins) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(platform::may_begin_move(c.facts), c.begins) << c.what;
 }
 
 TEST(CloseRequest, ThePageDecidesWhenItHasAHandlerElseTheWindowCloses) {

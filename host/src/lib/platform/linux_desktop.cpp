@@ -9,8 +9,8 @@
 #include "platform/desktop.h"
 #include "platform/fault_guard.h"
 #include "platform/glib_ptr.h"
+#include "platform/window_drag.h"
 #include "text.h"
-#include "window_drag.h"
 
 namespace kestrelon::platform {
 

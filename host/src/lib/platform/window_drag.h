@@ -5,7 +5,7 @@
 // hold it (and with it every click and key) until the next click. So a move begins only while the
 // primary button is still held. Pure; any thread.
 
-namespace kestrelon {
+namespace kestrelon::platform {
 
 struct DragFacts {
     bool window = false;        // the main window exists
@@ -15,4 +15,4 @@ struct DragFacts {
 
 inline bool may_begin_move(const DragFacts& facts) { return facts.window && !facts.fullscreen && facts.primary_held; }
 
-}  // namespace kestrelon
+}  // namespace kestrelon::platform
