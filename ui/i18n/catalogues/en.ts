@@ -686,7 +686,8 @@ export const en = {
     disconnected: 'Disconnected from your centre',
     unauthorizedHere:
       'Your centre didn’t accept this access code. Check the code with your centre and enter it again above.',
-    roomKept: 'Room {code} is kept: once this computer is connected, you can go on to it from here.',
+    roomKept:
+      'Room {code} is kept: once this computer is connected, you can go on to it from here.',
     goOnToRoom: 'Go on to room {code}',
     lastAnswered: 'Your centre last answered at {time}.',
     notAnsweringTitle: '{centre} isn’t answering',

@@ -666,7 +666,8 @@ export const uz: Catalogue = {
     disconnected: 'Markazdan uzildingiz',
     unauthorizedHere:
       'Markazingiz bu kirish kodini qabul qilmadi. Kodni markazingizdan aniqlang va yuqorida qayta kiriting.',
-    roomKept: '{code} xona kodi saqlandi: kompyuter ulangach, shu yerdan darhol unga oʻtishingiz mumkin.',
+    roomKept:
+      '{code} xona kodi saqlandi: kompyuter ulangach, shu yerdan darhol unga oʻtishingiz mumkin.',
     goOnToRoom: '{code} xonasiga oʻtish',
     lastAnswered: 'Markaz oxirgi marta {time} da javob bergan.',
     notAnsweringTitle: '«{centre}» markazi javob bermayapti',
