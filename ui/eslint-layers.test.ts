@@ -63,7 +63,7 @@ describe('pure modules', () => {
 
   test('a pure module may name a record type from a store or the bridge', async () => {
     const ids = await ruleIds(
-      'screens/history.ts',
+      'screens/historyRows.ts',
       "import type { Route } from '../state/route';\nexport const x = (r: Route) => r;",
     );
     expect(ids).toEqual([]);

@@ -26,14 +26,14 @@ const PURE_MODULES = [
   'centre/errors.ts',
   'centre/link.ts',
   'practice/assessment.ts',
-  'results/writingReport.ts',
+  'results/writingReportView.ts',
   'results/report/fonts.ts',
   'results/report/layout.ts',
-  'screens/history.ts',
+  'screens/historyRows.ts',
   'room/rules.ts',
   'widgets/roomCode.ts',
-  'screens/room.ts',
-  'screens/notebook.ts',
+  'screens/roomEntry.ts',
+  'screens/notebookItems.ts',
 ];
 
 export default tseslint.config(

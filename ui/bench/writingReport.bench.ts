@@ -12,7 +12,7 @@ import { formatters } from '../i18n/format';
 import { messagesStore } from '../i18n/messages';
 import { normaliseAssessment } from '../library/assessment';
 import { WritingReport } from '../results/WritingReport';
-import { locateIssues, markedParagraphs } from '../results/writingReport';
+import { locateIssues, markedParagraphs } from '../results/writingReportView';
 
 const WORDS =
   'people cities transport green spaces government should invest public health education although many argue that however'.split(

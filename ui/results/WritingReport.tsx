@@ -15,7 +15,7 @@ import {
   promptShown,
   wordDifferences,
   type DiffRun,
-} from './writingReport';
+} from './writingReportView';
 import './writing-report.css';
 
 export interface WritingReportProps {

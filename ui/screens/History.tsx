@@ -20,7 +20,7 @@ import {
   historyRow,
   type HistoryFilter,
   type HistoryRow,
-} from './history';
+} from './historyRows';
 import { Segmented } from './settings/Segmented';
 import './history.css';
 

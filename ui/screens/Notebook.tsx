@@ -21,7 +21,7 @@ import {
   type NotebookGroup,
   type NotebookGrouping,
   type NotebookItem,
-} from './notebook';
+} from './notebookItems';
 import { markItems, NotebookPractice, type ItemMaterial } from './NotebookPractice';
 import { Segmented } from './settings/Segmented';
 import './notebook.css';

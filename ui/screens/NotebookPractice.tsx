@@ -18,7 +18,7 @@ import {
   runTally,
   type Excerpt,
   type NotebookItem,
-} from './notebook';
+} from './notebookItems';
 
 /** Marks items understood (or takes the mark away), with a toast that undoes it. */
 export function markItems(

@@ -21,7 +21,7 @@ import type { IconName } from '../widgets/icons';
 import { codeDigits, CODE_LENGTH } from '../widgets/roomCode';
 import { RoomCodeEntry } from '../widgets/RoomCodeEntry';
 import { SectionGlyph } from '../widgets/SectionGlyph';
-import { blockedNote, recentRooms, roomChip } from './room';
+import { blockedNote, recentRooms, roomChip } from './roomEntry';
 import { roomCodeOf, waitingRoomStore } from './roomWaiting';
 import { Segmented } from './settings/Segmented';
 import './room.css';

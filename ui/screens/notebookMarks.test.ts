@@ -14,7 +14,7 @@ import { createLibrary, type NotebookMark } from '../library/library';
 import { readLibrary } from '../library/read';
 import { libraryText } from '../library/serialise';
 import type { Library } from '../library/types';
-import { notebookItems } from './notebook';
+import { notebookItems } from './notebookItems';
 
 const attempt = practice({
   id: 'p-1',

@@ -24,7 +24,7 @@ import {
   writingTexts,
   type StandingContext,
 } from '../results/standing';
-import { historyRow } from './history';
+import { historyRow } from './historyRows';
 
 const SINCE = new Date(2026, 2, 2, 14, 2).getTime();
 const NOW = new Date(2026, 2, 2, 14, 9).getTime();

@@ -20,7 +20,7 @@ import {
   type BarIcon,
 } from './playback';
 import { localResumeStore } from './resumeStore';
-import { noteOpening, sectionKey, tellResume } from './resumeNotice';
+import { noteOpening, sectionKey, tellResume } from './resumeNoticeRule';
 import { VolumeSlider } from './VolumeSlider';
 import './listening.css';
 

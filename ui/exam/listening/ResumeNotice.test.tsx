@@ -9,7 +9,12 @@ import { formatters } from '../../i18n/format';
 import { messagesStore } from '../../i18n/messages';
 import { installDomRoot } from '../../widgets/testing/domRoot';
 import { ResumeNoticeView } from './ResumeNotice';
-import { forgetOpenings, resumeNoticeStore, sectionKey, type ResumeNotice } from './resumeNotice';
+import {
+  forgetOpenings,
+  resumeNoticeStore,
+  sectionKey,
+  type ResumeNotice,
+} from './resumeNoticeRule';
 
 let host: HTMLDivElement;
 let root: Root;

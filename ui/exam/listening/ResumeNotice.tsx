@@ -9,7 +9,7 @@ import {
   resumeNoticeStore,
   sectionKey,
   type ResumeNotice,
-} from './resumeNotice';
+} from './resumeNoticeRule';
 
 export function ResumeNoticeView({
   session,

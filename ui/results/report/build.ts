@@ -32,7 +32,7 @@ import {
   modelLabel,
   promptShown,
   type Run,
-} from '../writingReport';
+} from '../writingReportView';
 import {
   arrow,
   brandSymbol,

@@ -2,7 +2,7 @@
 // width, breaking paragraphs into lines, the two answer columns and the numbering of corrections.
 // Measuring is left to the caller, so that what is fitted here is measured by the face that draws.
 import type { AssessmentIssue } from '../../library/assessment';
-import { locateIssues, type MarkedSpan } from '../writingReport';
+import { locateIssues, type MarkedSpan } from '../writingReportView';
 import type { TextFont } from './fonts';
 
 /** The width of a text in a face at a size, in points. */

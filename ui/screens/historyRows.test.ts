@@ -10,7 +10,7 @@ import {
   historyRow,
   type HistoryFilter,
   type HistoryRow,
-} from './history';
+} from './historyRows';
 
 const texts = {
   m: en,

@@ -10,7 +10,7 @@ import {
   tellResume,
   type ResumeNotice,
   type SectionOpening,
-} from './resumeNotice';
+} from './resumeNoticeRule';
 
 const STRICT: ListeningPolicy = { pause: false, replay: false };
 const BUILT_IN = [286.7, 278.7, 339, 321.5];

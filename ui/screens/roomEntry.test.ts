@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import type { RoomLookup, RoomState } from '../centre/attempt';
 import { results, roomAttempt, roomRecord } from '../library/fixtures';
-import { blockedNote, recentRooms, roomChip } from './room';
+import { blockedNote, recentRooms, roomChip } from './roomEntry';
 
 const room = roomAttempt().room;
 

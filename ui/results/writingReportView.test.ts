@@ -6,7 +6,7 @@ import {
   modelLabel,
   promptShown,
   wordDifferences,
-} from './writingReport';
+} from './writingReportView';
 
 describe('locating corrections', () => {
   test('two issues with a quote that occurs twice mark both places; a third is left without a mark', () => {

@@ -18,7 +18,7 @@ import {
   type NotebookGrouping,
   type NotebookItem,
   type PracticeContent,
-} from './notebook';
+} from './notebookItems';
 
 const DAY = 86_400_000;
 const T0 = Date.parse('2026-03-10T09:00:00Z');
