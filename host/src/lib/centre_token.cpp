@@ -20,40 +20,6 @@ namespace {
 
 Error code(std::string_view failure) { return fail(std::string(failure)); }
 
-bool write_all(int fd, std::string_view bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Creates the temporary file so that nobody else can ever have it open: O_EXCL refuses a file
-// (or a planted link) already there, and the mode is 0600 from creation, not chmod-ed after.
-UniqueFd create_private_file(const fs::path& path) {
-    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    UniqueFd fd(::open(path.c_str(), flags, S_IRUSR | S_IWUSR));
-    if (fd.get() < 0 && errno == EEXIST) {
-        // Left over by an earlier run with this process id, which crashed mid-write.
-        ::unlink(path.c_str());
-        fd = UniqueFd(::open(path.c_str(), flags, S_IRUSR | S_IWUSR));
-    }
-    // A umask can only take bits away; make sure it did not leave the owner unable to read.
-    if (fd.get() >= 0 && ::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0) return UniqueFd();
-    return fd;
-}
-
-bool sync_folder(const fs::path& folder) {
-    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) return false;
-    return ::fsync(fd.get()) == 0 || errno == EINVAL;
-}
-
 // The secret store keeps one token per data folder, named by the folder's absolute path.
 std::string owner_of(const fs::path& data_dir) {
     std::error_code error;
@@ -108,16 +74,9 @@ Result<std::optional<std::string>> read_token_file(const fs::path& path) {
 }
 
 Result<void> write_token_file(const fs::path& path, std::string_view token) {
-    const fs::path tmp = temporary_name(path, static_cast<long>(::getpid()));
-    UniqueFd fd = create_private_file(tmp);
-    if (fd.get() < 0) return code(token_failure::file_failed);
-    const bool written = write_all(fd.get(), token) && ::fsync(fd.get()) == 0;
-    if (fd.reset() != 0 || !written || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return code(token_failure::file_failed);
-    }
-    if (!sync_folder(path.has_parent_path() ? path.parent_path() : fs::path(".")))
-        return code(token_failure::file_failed);
+    // The one atomic writer: 0600 from creation, flushed, renamed over the target, folder flushed;
+    // a failure removes its temporary file. Its operating-system text never leaves here.
+    if (!write_file_atomically(path, token)) return code(token_failure::file_failed);
     return {};
 }
 

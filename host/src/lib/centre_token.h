@@ -46,8 +46,9 @@ Result<void> check_centre_token(std::string_view token);
 // Reads the file: nullopt when there is none; `file_unsafe` (file untouched) when it is a symbolic
 // link, not a regular file, owned by another user, or has any group or other permission.
 Result<std::optional<std::string>> read_token_file(const std::filesystem::path& path);
-// Replaces the file with one created 0600 from its first moment (O_EXCL on a temporary name,
-// written, flushed, renamed over the target, folder flushed).
+// Replaces the file through write_file_atomically: created 0600 from its first moment on a
+// temporary name, written, flushed, renamed over the target, folder flushed. Any failure is
+// `file_failed`, with the temporary file removed.
 Result<void> write_token_file(const std::filesystem::path& path, std::string_view token);
 // Removes the file (or a link of that name); a missing file is not an error.
 Result<void> remove_token_file(const std::filesystem::path& path);
