@@ -3,7 +3,7 @@ import { BrandLockup, BrandSymbol } from '../widgets/Brand';
 import { APP_VERSION, bridge } from '../bridge/bridge';
 import { Icon } from '../widgets/Icon';
 import type { IconName } from '../widgets/icons';
-import { bootFactsStore } from '../shell/state';
+import { bootFactsStore } from '../bridge/bootFacts';
 import { useStore } from '../state/useStore';
 import { KeyCaps } from './KeyCaps';
 import { isMac, shortcutKeys } from './keys';

@@ -14,7 +14,7 @@ import {
   type ThemeSetting,
 } from '../i18n/preferences';
 import { useMessages } from '../i18n/useMessages';
-import { bootFactsStore } from '../shell/state';
+import { bootFactsStore } from '../bridge/bootFacts';
 import { useStore } from '../state/useStore';
 import { Icon } from '../widgets/Icon';
 import type { IconName } from '../widgets/icons';

@@ -15,7 +15,8 @@ import { installInputRules } from './inputRules';
 import { navigate } from '../state/route';
 import { prefetchUrgentScreens } from './screens';
 import { endSplash } from './splash';
-import { bootFactsStore, setUiFlags } from './state';
+import { bootFactsStore } from '../bridge/bootFacts';
+import { setUiFlags } from './state';
 import { showToast } from '../state/toasts';
 import { windowControls } from '../bridge/window';
 

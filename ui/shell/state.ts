@@ -13,5 +13,3 @@ export const uiFlagsStore = createStore<UiFlags>({ confirmClose: false, closeUns
 export function setUiFlags(change: Partial<UiFlags>): void {
   uiFlagsStore.set((flags) => ({ ...flags, ...change }));
 }
-
-export { bootFactsStore } from '../bridge/bootFacts';
