@@ -9,7 +9,8 @@ export const LAYERS = [
   ['widgets', 'bridge'],
   ['library', 'centre'],
   ['exam'],
-  ['practice', 'room'],
+  ['practice'],
+  ['room'],
   ['results'],
   ['shell', 'screens'],
 ];

@@ -27,6 +27,12 @@ describe('layer rule', () => {
       ['layers/import-downward'],
     ],
     ['results/x.ts', "const m = import('../shell/App');", ['layers/import-downward']],
+    [
+      'practice/x.ts',
+      "import { refreshAttempt } from '../room/rooms';",
+      ['layers/import-downward'],
+    ],
+    ['room/x.ts', "import type { SittingRow } from '../exam/sitting';", []],
     ['screens/x.ts', "import { boot } from '../shell/boot';", []],
     [
       'widgets/x.ts',

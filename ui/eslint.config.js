@@ -19,6 +19,7 @@ const PURE_MODULES = [
   'exam/header.ts',
   'exam/navigatorRows.ts',
   'exam/review.ts',
+  'exam/sitting.ts',
   'exam/questions/answers.ts',
   'exam/writing/words.ts',
   'results/review.ts',

@@ -12,6 +12,7 @@ import {
   type WritingSection,
 } from '../package/types';
 import { countWords } from '../exam/writing/words';
+import type { SectionState, SittingRow } from '../exam/sitting';
 import { fmt } from '../i18n/format';
 import type {
   FeedbackLanguage,
@@ -57,16 +58,6 @@ export function newPracticeAttempt(fields: NewPracticeAttempt): PracticeAttempt 
 
 /** Minutes added to Listening wherever a total time is shown: the review period. */
 export const LISTENING_REVIEW_SHOWN = 2;
-
-export type SectionState = 'not_started' | 'in_progress' | 'submitted';
-
-export interface SittingRow {
-  readonly section: SectionKey;
-  /** `handed_in_here`: a room section handed in on this computer, not yet confirmed by the centre. */
-  readonly state: SectionState | 'handed_in_here';
-  readonly minutes: number;
-  readonly answered: number;
-}
 
 /** The minutes a section is shown with in totals and lists: its outline, Listening plus review. */
 export function shownMinutes(outline: SectionOutline | undefined, section: SectionKey): number {

@@ -10,7 +10,7 @@ import { isTransient } from '../centre/client';
 import { SECTION_KEYS, type SectionKey } from '../package/types';
 import type { Millis, RoomRecord, SectionWork } from '../library/types';
 import { emptyWork } from '../library/types';
-import type { SittingRow } from '../practice/rules';
+import type { SittingRow } from '../exam/sitting';
 import type { SubmitReason } from '../exam/examState';
 
 export type { SubmitReason };

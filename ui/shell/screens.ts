@@ -22,7 +22,7 @@ function once(load: Loader): Loader {
 const loaders: Readonly<Record<Exclude<ScreenName, 'home'>, Loader>> = {
   practice: once(() => import('../practice/PracticeScreen')),
   room: once(() => import('../screens/Room')),
-  sitting: once(() => import('../practice/Sitting')),
+  sitting: once(() => import('../screens/Sitting')),
   exam: once(() => import('../exam/ExamScreen')),
   results: once(() => import('../results/ResultsScreen')),
   history: once(() => import('../screens/History')),

@@ -3,7 +3,7 @@
 // It keeps no attempt state of its own: it follows the library record, and a finished attempt
 // sends it on to the results.
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { practiceTest } from './builtin/catalogue';
+import { practiceTest } from '../practice/builtin/catalogue';
 import type { SectionKey } from '../package/types';
 import { SoundCheck } from '../exam/listening/SoundCheck';
 import { useMessages } from '../i18n/useMessages';
@@ -22,8 +22,9 @@ import {
   nextPracticeSection,
   prepareNextSection,
   startPracticeSection,
-} from './practice';
-import { practiceSittingRows, type SittingRow } from './rules';
+} from '../practice/practice';
+import { practiceSittingRows } from '../practice/rules';
+import { nextSittingIndex, type SittingRow } from '../exam/sitting';
 import type { CentreError } from '../centre/client';
 import { errorMessage } from '../centre/errors';
 import type { RoomRecord } from '../library/types';
@@ -190,10 +191,7 @@ function RoomSitting({ id }: { id: string }) {
 function SittingView(props: SittingViewProps) {
   const { kind, small, title, candidate, rows, finished } = props;
   const { m } = useMessages();
-  // A section handed in here is not offered again while its hand-in is on its way.
-  const nextIndex = rows.findIndex(
-    (row) => row.state !== 'submitted' && row.state !== 'handed_in_here',
-  );
+  const nextIndex = nextSittingIndex(rows);
   const next = nextIndex >= 0 ? rows[nextIndex] : undefined;
 
   return (

@@ -10,7 +10,7 @@ import { libraryStore, upsertPractice } from '../library/store';
 import type { PracticeAttempt, SectionClock } from '../library/types';
 import { mediaProgressStore } from '../exam/examState';
 import { routeStore } from '../state/route';
-import { practiceTest } from './builtin/catalogue';
+import { practiceTest } from '../practice/builtin/catalogue';
 import Sitting from './Sitting';
 import { roomAttempt, roomRecord } from '../library/fixtures';
 import type { AttemptSection, RoomAttempt } from '../centre/attempt';
