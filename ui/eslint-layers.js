@@ -1,5 +1,7 @@
 // The interface's layers, lowest first. A module imports only from its own layer or a lower one;
-// `bench/` and the tests outside ui/ sit above every layer.
+// `bench/` and the tests outside ui/ sit above every layer. The same holds for an `import()` whose
+// path is built (its written start must stay where the module may reach) and for a file named with
+// `new URL(path, import.meta.url)`.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -25,6 +27,61 @@ function layerOf(file) {
   return index < 0 ? null : { folder, index };
 }
 
+/**
+ * The path a specifier writes, as far as it is written out: a string, a template literal or a `+`
+ * chain starting with one. `whole` is false when a computed part follows.
+ */
+function writtenPath(node) {
+  if (node.type === 'Literal') {
+    return typeof node.value === 'string' ? { text: node.value, whole: true } : null;
+  }
+  if (node.type === 'TemplateLiteral') {
+    return { text: node.quasis[0].value.cooked ?? '', whole: node.expressions.length === 0 };
+  }
+  if (node.type === 'BinaryExpression' && node.operator === '+') {
+    const left = writtenPath(node.left);
+    if (!left || !left.whole) return left;
+    const right = writtenPath(node.right);
+    return right ? { text: left.text + right.text, whole: right.whole } : { ...left, whole: false };
+  }
+  return null;
+}
+
+/**
+ * What a relative path can be known to reach: all of it when whole, else the folder its written
+ * start names (`../${name}` may be anything in the folder above). Null for a package name.
+ */
+function reachedPath(written) {
+  if (!written || !written.text.startsWith('.')) return null;
+  if (written.whole) return written.text;
+  const slash = written.text.lastIndexOf('/');
+  if (slash >= 0) return written.text.slice(0, slash + 1);
+  return written.text.startsWith('..') ? '..' : '.';
+}
+
+/**
+ * A URL's path relative to the module: '..' written as `%2e%2e` or with backslashes counts, the
+ * query and fragment do not. Null for an absolute address or one with a scheme.
+ */
+function urlPath(written) {
+  if (!written || /^([a-z][a-z0-9+.-]*:|[/\\])/i.test(written.text)) return null;
+  let text = written.text.replace(/\\/g, '/').replace(/%2e/gi, '.');
+  let whole = written.whole;
+  const end = text.search(/[?#]/);
+  if (end >= 0) {
+    text = text.slice(0, end);
+    whole = true;
+  }
+  return { text: text.startsWith('.') ? text : `./${text}`, whole };
+}
+
+const isImportMetaUrl = (node) =>
+  node?.type === 'MemberExpression' &&
+  node.object.type === 'MetaProperty' &&
+  node.object.meta.name === 'import' &&
+  node.property.type === 'Identifier' &&
+  node.property.name === 'url';
+
 const rule = {
   meta: {
     type: 'problem',
@@ -39,12 +96,16 @@ const rule = {
     const file = context.filename;
     const own = layerOf(file);
     if (!own) return {};
-    const check = (node, spec) => {
+    const isTest = /\.test\.tsx?$/.test(file);
+    const check = (node, spec, shown = spec, asFile = false) => {
       if (typeof spec !== 'string' || !spec.startsWith('.')) return;
       const target = path.resolve(path.dirname(file), spec);
       const theirs = layerOf(target);
       if (!theirs) {
-        context.report({ node, messageId: 'outside', data: { from: own.folder, spec } });
+        // A file named by URL may be a package's (a font) or, in a test, the repository's data.
+        const relative = path.relative(root, target);
+        if (asFile && (isTest || relative.split(path.sep)[0] === 'node_modules')) return;
+        context.report({ node, messageId: 'outside', data: { from: own.folder, spec: shown } });
       } else if (theirs.index > own.index) {
         context.report({
           node,
@@ -58,11 +119,19 @@ const rule = {
         });
       }
     };
+    const source = (node) => context.sourceCode.getText(node);
     return {
       ImportDeclaration: (node) => check(node, node.source.value),
       ExportNamedDeclaration: (node) => node.source && check(node, node.source.value),
       ExportAllDeclaration: (node) => check(node, node.source.value),
-      ImportExpression: (node) => node.source.type === 'Literal' && check(node, node.source.value),
+      ImportExpression: (node) =>
+        check(node, reachedPath(writtenPath(node.source)), source(node.source)),
+      NewExpression: (node) => {
+        const [where, base] = node.arguments;
+        if (node.callee.type !== 'Identifier' || node.callee.name !== 'URL') return;
+        if (!where || !isImportMetaUrl(base)) return;
+        check(node, reachedPath(urlPath(writtenPath(where))), source(where), true);
+      },
     };
   },
 };

@@ -45,6 +45,42 @@ describe('layer rule', () => {
   });
 });
 
+describe('layer rule: built import paths and files named by URL', () => {
+  const upward = ['layers/import-downward'];
+  test.each([
+    ['results/x.ts', 'const m = import(`../shell/${name}`);', upward],
+    ['results/x.ts', 'const m = import(`../shell/App`);', upward],
+    ['results/x.ts', 'const m = import(`./tabs/${name}`);', []],
+    ['results/x.ts', 'const m = import(`../${folder}/App`);', upward],
+    ['results/x.ts', 'const m = import(`..${rest}`);', upward],
+    ['exam/x.ts', "const m = import('../practice/' + name);", upward],
+    ['exam/x.ts', "const m = import('../package/' + 'views');", []],
+    ['exam/x.ts', 'const m = import(name);', []],
+    ['exam/x.ts', "const u = new URL('../screens/logo.svg', import.meta.url);", upward],
+    ['exam/x.ts', "const u = new URL('../package/views.ts', import.meta.url);", []],
+    ['exam/x.ts', 'const u = new URL(`../../assets/${n}.ogg`, import.meta.url);', upward],
+    ['exam/x.ts', "const u = new URL('%2e%2e/shell/App.tsx', import.meta.url);", upward],
+    ['exam/x.ts', "const u = new URL('..\\\\shell\\\\App.tsx', import.meta.url);", upward],
+    ['exam/x.ts', "const u = new URL('shell.svg?v=../../x', import.meta.url);", []],
+    ['exam/x.ts', "const u = new URL('../shell/App.tsx', 'https://example.org/');", []],
+    ['bridge/x.ts', "const w = new Worker(new URL('./saveWorker.ts', import.meta.url));", []],
+    [
+      'results/report/x.ts',
+      "const u = new URL('../../node_modules/@fontsource/x/a.woff', import.meta.url);",
+      [],
+    ],
+    [
+      'practice/builtin/x.test.ts',
+      "const u = new URL('../../../assets/practice/', import.meta.url);",
+      [],
+    ],
+    ['practice/x.test.ts', "const u = new URL('../shell/App.tsx', import.meta.url);", upward],
+  ])('%s: %s', async (file, line, expected) => {
+    const ids = await ruleIds(file, `${line}\nexport const used = 1;\n`);
+    expect(ids.filter((id) => id.startsWith('layers/'))).toEqual(expected);
+  });
+});
+
 describe('pure modules', () => {
   test.each([
     [
