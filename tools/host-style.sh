@@ -29,14 +29,14 @@ if ! clang-format --dry-run --Werror "${sources[@]}"; then
   status=1
 fi
 
-# The platform seam includes nothing of ours but its own headers and the leaf helpers, which
-# themselves include nothing of ours.
-seam=$(grep -HnE '^#include "' host/src/lib/platform/* |
-  grep -vE '#include "(platform/[a-z_]+|result|text|app_info)\.h"' || true)
-leaf_includes=$(grep -HnE '^#include "' host/src/lib/result.h host/src/lib/text.h host/src/lib/app_info.h || true)
-if [ -n "$seam$leaf_includes" ]; then
-  echo "host-style: platform/ may include only platform/ headers and result.h, text.h, app_info.h (which include nothing of ours):"
-  printf '%s\n' "$seam" "$leaf_includes" | sed '/^$/d'
+# The platform seam includes only its own headers and base/; base/ is below both: its headers
+# include nothing of ours, and its sources only base/ headers.
+seam=$(grep -HnE '^#include "' host/src/lib/platform/* | grep -vE '#include "(platform|base)/[a-z_]+\.h"' || true)
+base_headers=$(grep -HnE '^#include "' host/src/lib/base/*.h || true)
+base_sources=$(grep -HnE '^#include "' host/src/lib/base/*.cpp | grep -vE '#include "base/[a-z_]+\.h"' || true)
+if [ -n "$seam$base_headers$base_sources" ]; then
+  echo "host-style: platform/ may include only platform/ and base/ headers, and base/ nothing of ours:"
+  printf '%s\n' "$seam" "$base_headers" "$base_sources" | sed '/^$/d'
   status=1
 fi
 

@@ -37,8 +37,8 @@ arch="$(dpkg --print-architecture)"
 maintainer="${KESTRELON_MAINTAINER:-Kestrelon <maintainers@kestrelon.invalid>}"
 
 # The facts that must agree with the version before anything is staged.
-grep -q "version = \"$version\"" host/src/lib/app_info.h ||
-  { echo "package: host/src/lib/app_info.h does not say version $version" >&2; exit 1; }
+grep -q "version = \"$version\"" host/src/lib/base/app_info.h ||
+  { echo "package: host/src/lib/base/app_info.h does not say version $version" >&2; exit 1; }
 release="$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "packaging/$app_id.metainfo.xml" | head -n 1)"
 [ "$release" = "$version" ] ||
   { echo "package: the metainfo's newest release is $release, the program's version $version" >&2; exit 1; }

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
+#include "base/text.h"
 #include "platform/system.h"
-#include "text.h"
 
 namespace kestrelon {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app_info.h"
+#include "base/app_info.h"
 
 namespace kestrelon {
 

@@ -9,8 +9,8 @@
 
 #include "app_addresses.h"
 #include "app_icon.h"
-#include "app_info.h"
 #include "assets.h"
+#include "base/app_info.h"
 #include "centre_token.h"
 #include "commands/command_registry.h"
 #include "commands/command_table.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "platform/secret_store.h"
 #include "platform/system.h"
-#include "result.h"
 
 namespace kestrelon {
 

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "text.h"
+#include "base/text.h"
 
 namespace kestrelon {
 

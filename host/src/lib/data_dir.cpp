@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "app_info.h"
+#include "base/app_info.h"
 #include "file_io.h"
 #include "json_text.h"
 

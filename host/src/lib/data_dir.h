@@ -2,8 +2,8 @@
 // The data folder: where the library, its backups and the device id live.
 #include <filesystem>
 
+#include "base/result.h"
 #include "platform/system.h"
-#include "result.h"
 
 namespace kestrelon {
 

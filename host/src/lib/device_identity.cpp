@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 
-#include "app_info.h"
+#include "base/app_info.h"
+#include "base/text.h"
 #include "file_io.h"
 #include "json_text.h"
-#include "text.h"
 
 namespace kestrelon {
 

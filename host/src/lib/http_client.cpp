@@ -9,8 +9,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app_info.h"
-#include "text.h"
+#include "base/app_info.h"
+#include "base/text.h"
 #include "trusted_roots.h"
 
 namespace kestrelon::net {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <thread>
 
-#include "result.h"
+#include "base/result.h"
 
 namespace kestrelon {
 

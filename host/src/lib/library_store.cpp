@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app_info.h"
+#include "base/app_info.h"
 #include "data_dir.h"
 #include "file_io.h"
 #include "json_text.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "platform/system.h"
-#include "result.h"
 
 namespace kestrelon {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/text.h"
 #include "json_text.h"
-#include "text.h"
 #include "text_decoding.h"
 
 namespace kestrelon {

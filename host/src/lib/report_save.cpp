@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/text.h"
 #include "json_text.h"
-#include "text.h"
 
 namespace kestrelon {
 

@@ -1,6 +1,6 @@
 #include "router.h"
 
-#include "app_info.h"
+#include "base/app_info.h"
 #include "content_policy.h"
 #include "json_text.h"
 

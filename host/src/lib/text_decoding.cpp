@@ -10,8 +10,8 @@
 #include <mutex>
 #include <utility>
 
+#include "base/text.h"
 #include "json_text.h"
-#include "text.h"
 
 namespace kestrelon {
 

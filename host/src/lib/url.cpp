@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "text.h"
+#include "base/text.h"
 
 namespace kestrelon {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "json_text.h"
 #include "platform/channel.h"
-#include "result.h"
 
 namespace kestrelon {
 

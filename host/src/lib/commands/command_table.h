@@ -5,10 +5,10 @@
 #include <string_view>
 #include <variant>
 
+#include "base/result.h"
 #include "commands/command_registry.h"
 #include "commands/command_services.h"
 #include "json_text.h"
-#include "result.h"
 
 namespace kestrelon {
 

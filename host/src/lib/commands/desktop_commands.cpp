@@ -1,6 +1,6 @@
 #include "commands/desktop_commands.h"
 
-#include "app_info.h"
+#include "base/app_info.h"
 #include "data_dir.h"
 #include "device_identity.h"
 #include "url.h"

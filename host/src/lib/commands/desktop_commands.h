@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "commands/command_services.h"
 #include "json_text.h"
 #include "platform/system.h"
-#include "result.h"
 
 namespace kestrelon {
 

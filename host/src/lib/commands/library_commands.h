@@ -3,10 +3,10 @@
 // loop; saves run on the library's offload, in order.
 #include <string>
 
+#include "base/result.h"
 #include "commands/command_registry.h"
 #include "commands/command_services.h"
 #include "json_text.h"
-#include "result.h"
 
 namespace kestrelon::commands {
 

@@ -4,9 +4,9 @@
 // loop; the file is written through the services' offload.
 #include <filesystem>
 
+#include "base/result.h"
 #include "commands/command_registry.h"
 #include "commands/command_services.h"
-#include "result.h"
 
 namespace kestrelon {
 

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <string>
 
+#include "base/result.h"
 #include "commands/command_services.h"
 #include "json_text.h"
 #include "platform/desktop.h"
-#include "result.h"
 
 namespace kestrelon {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/channel.h"
-#include "result.h"
 
 namespace kestrelon::platform {
 

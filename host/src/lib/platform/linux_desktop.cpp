@@ -5,12 +5,12 @@
 
 #include <thread>
 
-#include "app_info.h"
+#include "base/app_info.h"
+#include "base/text.h"
 #include "platform/desktop.h"
 #include "platform/fault_guard.h"
 #include "platform/glib_ptr.h"
 #include "platform/window_drag.h"
-#include "text.h"
 
 namespace kestrelon::platform {
 

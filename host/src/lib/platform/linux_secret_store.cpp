@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "app_info.h"
+#include "base/app_info.h"
 #include "platform/glib_ptr.h"
 #include "platform/secret_store.h"
 

@@ -1,4 +1,4 @@
-#include "app_info.h"
+#include "base/app_info.h"
 
 namespace kestrelon::app {
 
