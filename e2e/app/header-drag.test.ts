@@ -5,31 +5,19 @@
 // with KESTRELON_WM=openbox a window manager is started on the display first.
 import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { libraryText, practiceAttempt } from '../attempts';
 import { startInEnglish } from './steps';
 import { sleep, visibleAppWindows, windowGeometry, type AppSession } from './webdriver';
 
 const ID = '6f2a8a42-1d7e-4a44-9d55-0c3b1f7e9d01';
 
 function library(): string {
-  const now = Date.now();
-  const attempt = {
-    id: ID,
-    testId: 'academic-1',
-    testTitle: 'Academic Practice Test 1',
-    variant: 'academic',
-    sections: ['reading'],
-    conditions: 'relaxed',
-    candidate: 'Dilnoza',
-    createdAt: now - 60_000,
-    updatedAt: now - 60_000,
-    status: 'in_progress',
-    clocks: {},
-    work: {},
-    scores: {},
-    writing: {},
-    feedbackLanguage: 'en',
-  };
-  return JSON.stringify({ format: 'ielts.library', version: 1, practice: [attempt], rooms: [] });
+  const attempt = practiceAttempt(
+    ID,
+    { sections: ['reading'], candidate: 'Dilnoza' },
+    Date.now() - 60_000,
+  );
+  return libraryText(attempt);
 }
 
 function xdotool(...args: string[]): string {
