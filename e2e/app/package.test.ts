@@ -208,9 +208,12 @@ describe('the installed files', () => {
     expect(shown.status).toBe(0);
     const text = shown.stdout;
     expect(text).toContain(`Kestrelon IELTS ${version}`);
-    const main = readFileSync(join(ROOT, 'host/src/main/main.cpp'), 'utf8');
-    const switches = [...main.matchAll(/"(--[a-z][a-z-]*)"/g)].map((m) => m[1]!);
-    expect(switches).toContain('--selftest');
+    // The switches the program reads are the ones its command line parser compares against.
+    const parser = readFileSync(join(ROOT, 'host/src/lib/command_line.cpp'), 'utf8');
+    const switches = [...parser.matchAll(/"(--[a-z][a-z-]*)"/g)].map((m) => m[1]!);
+    expect(new Set(switches)).toEqual(
+      new Set(['--selftest', '--help', '--version', '--automation']),
+    );
     for (const name of new Set(switches)) expect(text).toContain(name);
   });
 
