@@ -102,11 +102,14 @@ describe('a room section without a connection', () => {
         }
       });
 
-      // Online, ten answers in five seconds travel folded, though none waits more than 2 s.
+      // Online, ten answers in about five seconds travel folded, though none waits more than 2 s:
+      // at most one upload per 2 s of typing and the last one (a busy machine types slower).
+      const typingFrom = Date.now();
       const online = await burst(page, 'first');
+      const typingMs = Date.now() - typingFrom;
       await confirmed(page, id, online);
       const foldedUploads = puts.length;
-      expect(foldedUploads).toBeLessThanOrEqual(4);
+      expect(foldedUploads).toBeLessThanOrEqual(Math.max(4, Math.ceil(typingMs / 2000) + 1));
       expect(await indicator(page)).toBe('state-saved');
 
       // The centre is cut off for 60 s while ten more answers are typed.
