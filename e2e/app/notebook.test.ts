@@ -115,7 +115,9 @@ test(
     expect(verdict).toContain('Right');
     await inEachLanguage('notebook-run');
 
+    // Stopping ends on the run's summary, as finishing does; from there back to the list.
     await clickText(app, '.notebook button', 'Stop');
+    await clickText(app, '.notebook button', 'Back to the notebook');
     await app.waitFor<boolean>(`return document.querySelectorAll('.notebook-item').length === 3;`);
     await clickWhenFree(app, '.notebook-item .notebook-toggle');
     for (let i = 0; ; i++) {
