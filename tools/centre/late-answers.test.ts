@@ -4,7 +4,7 @@
 // an attempt handed in by time shows its results only after its application's hand-in call or
 // the grace period, and they count the late answers taken before.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { releaseByGrace } from './src/late';
+import { releaseByGrace, STAMP_SLACK_MS } from './src/late';
 import { codeOf, dataOf, request, startTestCentre, type Answer, type TestCentre } from './test-support';
 
 let centre: TestCentre;
@@ -140,18 +140,26 @@ const ROWS: Row[] = [
     stored: unchanged,
   },
   {
-    label: 'a change stamped before the last acknowledged upload is refused',
+    label: 'a change stamped more than the clock\'s slack before the last acknowledged upload is refused',
     close: 'section',
     arrive: 60,
-    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': iso(t.acked - 1000) }), closed: ['1'] }],
+    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': iso(t.acked - STAMP_SLACK_MS - 1000) }), closed: ['1'] }],
     stored: unchanged,
   },
   {
-    label: 'a change stamped at the very time of the last acknowledged upload is refused',
+    label: 'a change stamped at the very edge of the slack is refused',
     close: 'section',
     arrive: 60,
-    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': iso(t.acked) }), closed: ['1'] }],
+    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': iso(t.acked - STAMP_SLACK_MS) }), closed: ['1'] }],
     stored: unchanged,
+  },
+  {
+    // The application's estimate of the centre's clock may run a little behind it.
+    label: 'a change stamped a second before the last acknowledged upload, within the slack, is taken',
+    close: 'section',
+    arrive: 60,
+    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': iso(t.acked - 1000) }), accepted: ['1'], refused: [], seq_held: 6 }],
+    stored: { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, late: { '1': 'ALPHA' } },
   },
   {
     label: 'a timed-out section closes at its deadline: a change stamped at the deadline is taken',

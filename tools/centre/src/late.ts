@@ -8,6 +8,13 @@
 import type { Store } from './storage';
 
 export const LATE_GRACE_MINUTES = 10;
+/**
+ * How far before the last acknowledged upload a stamp may still fall. The application knows the
+ * centre's clock only from the whole seconds left it is told and the travel it guesses, and keeps
+ * its estimate until it is 1.5 s off: a change typed just after an acknowledged upload may carry
+ * a stamp a few seconds before it. A change stamped earlier than this can only be a false claim.
+ */
+export const STAMP_SLACK_MS = 5000;
 /** The grace periods the admin endpoint and the command line accept, in minutes. */
 export const LATE_GRACE_RANGE = { min: 0, max: 1440 } as const;
 
@@ -70,8 +77,8 @@ const byNumber = (a: string, b: string) => Number(a) - Number(b);
  * Judges a late upload answer by answer. Only questions the upload carries and whose text differs
  * from what is held are judged (an upload never clears an answer it leaves out). A change is
  * accepted when the upload arrived within the grace period after the close and before the
- * results were released, and its stamp parses, is after the last acknowledged upload and not
- * after the close. The upload's seq plays no part: after the close only the answers matter.
+ * results were released, and its stamp parses, is after the last acknowledged upload (less the
+ * clock's slack) and not after the close. The upload's seq plays no part: after the close only the answers matter.
  */
 export function judgeLate(upload: LateUpload): LateJudgement {
   const differing = Object.keys(upload.uploaded)
@@ -82,7 +89,7 @@ export function judgeLate(upload: LateUpload): LateJudgement {
   const refused: string[] = [];
   for (const q of differing) {
     const stamp = parseStamp(upload.changedAt[q]);
-    if (open && stamp !== null && stamp > upload.ackedAt && stamp <= upload.cutoff) {
+    if (open && stamp !== null && stamp > upload.ackedAt - STAMP_SLACK_MS && stamp <= upload.cutoff) {
       accepted[q] = { answer: upload.uploaded[q]!, changed_at: stamp };
     } else {
       refused.push(q);
