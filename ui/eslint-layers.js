@@ -1,13 +1,16 @@
-// The interface's layers, lowest first. A module imports only from its own layer or a lower one;
-// `bench/` and the tests outside ui/ sit above every layer. The same holds for an `import()` whose
-// path is built (its written start must stay where the module may reach) and for a file named with
+// The house's layers, lowest first. `domain/` (the test package model, marking and the centre
+// protocol) is below everything; the interface's folders stand on it, and a module imports only
+// from its own layer or a lower one. The centre's server (`tools/centre/`) stands on `domain/`
+// alone: it imports nothing of the interface, and the interface nothing of it. `bench/` and the
+// tests outside ui/ sit above every layer. The same holds for an `import()` whose path is built
+// (its written start must stay where the module may reach) and for a file named with
 // `new URL(path, import.meta.url)`.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const LAYERS = [
   ['state'],
-  ['package', 'scoring', 'i18n'],
+  ['i18n'],
   ['widgets', 'bridge'],
   ['library', 'centre'],
   ['exam'],
@@ -17,14 +20,23 @@ export const LAYERS = [
   ['shell', 'screens'],
 ];
 
-const root = path.dirname(fileURLToPath(import.meta.url));
+const ui = path.dirname(fileURLToPath(import.meta.url));
+const house = path.dirname(ui);
 
-function layerOf(file) {
-  const relative = path.relative(root, file);
-  if (relative.startsWith('..')) return null;
-  const folder = relative.split(path.sep)[0];
-  const index = LAYERS.findIndex((layer) => layer.includes(folder));
-  return index < 0 ? null : { folder, index };
+/**
+ * Where a file stands: the domain package (layer 0), an interface folder (its layer, from 1), the
+ * centre's server, or nothing the rule knows (tests outside ui/, bench/, packages).
+ */
+function placeOf(file) {
+  const [top, second, third] = path.relative(house, file).split(path.sep);
+  if (top === 'domain' && second !== undefined)
+    return { area: 'domain', folder: 'domain', index: 0 };
+  if (top === 'tools' && second === 'centre' && third !== undefined && third !== 'node_modules') {
+    return { area: 'centre', folder: 'tools/centre' };
+  }
+  if (top !== 'ui' || third === undefined) return null;
+  const index = LAYERS.findIndex((layer) => layer.includes(second));
+  return index < 0 ? null : { area: 'ui', folder: second, index: index + 1 };
 }
 
 /**
@@ -88,24 +100,43 @@ const rule = {
     messages: {
       upward:
         "'{{from}}/' is on layer {{fromLayer}} and may not import from '{{to}}/' on layer {{toLayer}}.",
-      outside: "'{{from}}/' may not import from outside the interface's layers ('{{spec}}').",
+      outside: "'{{from}}/' may not import from outside its layers ('{{spec}}').",
+      centreToUi:
+        "The centre's server imports nothing of the interface ('{{spec}}'); shared rules live in domain/.",
+      uiToCentre:
+        "The interface imports nothing of the centre's server ('{{spec}}'); shared rules live in domain/.",
     },
     schema: [],
   },
   create(context) {
     const file = context.filename;
-    const own = layerOf(file);
+    const own = placeOf(file);
     if (!own) return {};
     const isTest = /\.test\.tsx?$/.test(file);
     const check = (node, spec, shown = spec, asFile = false) => {
       if (typeof spec !== 'string' || !spec.startsWith('.')) return;
       const target = path.resolve(path.dirname(file), spec);
-      const theirs = layerOf(target);
+      const theirs = placeOf(target);
+      if (own.area === 'centre') {
+        // The centre's server reaches its own files, the domain package and its packages.
+        if (theirs?.area === 'domain' || theirs?.area === 'centre') return;
+        const relative = path.relative(house, target).split(path.sep);
+        if (relative[0] === 'tools' && relative[1] === 'centre') return;
+        // The media of the built-in tests, and in a test the harness that runs the centre.
+        if (asFile && relative[0] === 'assets') return;
+        if (isTest && relative[0] === 'e2e') return;
+        const messageId = relative[0] === 'ui' ? 'centreToUi' : 'outside';
+        context.report({ node, messageId, data: { from: own.folder, spec: shown } });
+        return;
+      }
       if (!theirs) {
         // A file named by URL may be a package's (a font) or, in a test, the repository's data.
-        const relative = path.relative(root, target);
+        const relative = path.relative(ui, target);
         if (asFile && (isTest || relative.split(path.sep)[0] === 'node_modules')) return;
         context.report({ node, messageId: 'outside', data: { from: own.folder, spec: shown } });
+      } else if (theirs.area === 'centre') {
+        const messageId = own.area === 'ui' ? 'uiToCentre' : 'outside';
+        context.report({ node, messageId, data: { from: own.folder, spec: shown } });
       } else if (theirs.index > own.index) {
         context.report({
           node,

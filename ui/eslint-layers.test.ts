@@ -3,11 +3,25 @@ import { ESLint } from 'eslint';
 import path from 'node:path';
 import { describe, expect, test } from 'vitest';
 
-const eslint = new ESLint({ cwd: __dirname });
+// The domain package and the centre's server are linted with their own configurations, which
+// take the interface's.
+const linters = new Map<string, ESLint>();
+function linterIn(folder: string): ESLint {
+  if (!linters.has(folder)) {
+    linters.set(folder, new ESLint({ cwd: path.join(__dirname, '..', folder) }));
+  }
+  return linters.get(folder)!;
+}
 
-async function ruleIds(file: string, code: string): Promise<string[]> {
-  const [result] = await eslint.lintText(code, { filePath: path.join(__dirname, file) });
-  return (result?.messages ?? []).map((message) => message.ruleId ?? message.message);
+async function lint(file: string, code: string, folder = 'ui') {
+  const [result] = await linterIn(folder).lintText(code, {
+    filePath: path.join(__dirname, '..', folder, file),
+  });
+  return result?.messages ?? [];
+}
+
+async function ruleIds(file: string, code: string, folder = 'ui'): Promise<string[]> {
+  return (await lint(file, code, folder)).map((message) => message.ruleId ?? message.message);
 }
 
 describe('layer rule', () => {
@@ -54,10 +68,10 @@ describe('layer rule: built import paths and files named by URL', () => {
     ['results/x.ts', 'const m = import(`../${folder}/App`);', upward],
     ['results/x.ts', 'const m = import(`..${rest}`);', upward],
     ['exam/x.ts', "const m = import('../practice/' + name);", upward],
-    ['exam/x.ts', "const m = import('../package/' + 'views');", []],
+    ['exam/x.ts', "const m = import('../../domain/package/' + 'views');", []],
     ['exam/x.ts', 'const m = import(name);', []],
     ['exam/x.ts', "const u = new URL('../screens/logo.svg', import.meta.url);", upward],
-    ['exam/x.ts', "const u = new URL('../package/views.ts', import.meta.url);", []],
+    ['exam/x.ts', "const u = new URL('../../domain/package/views.ts', import.meta.url);", []],
     ['exam/x.ts', 'const u = new URL(`../../assets/${n}.ogg`, import.meta.url);', upward],
     ['exam/x.ts', "const u = new URL('%2e%2e/shell/App.tsx', import.meta.url);", upward],
     ['exam/x.ts', "const u = new URL('..\\\\shell\\\\App.tsx', import.meta.url);", upward],
@@ -84,7 +98,7 @@ describe('layer rule: built import paths and files named by URL', () => {
 describe('pure modules', () => {
   test.each([
     [
-      'scoring/bands.ts',
+      'room/rules.ts',
       "import { useState } from 'react';",
       '@typescript-eslint/no-restricted-imports',
     ],
@@ -117,5 +131,56 @@ describe('pure modules', () => {
       "import { useState } from 'react';\nimport { navigate } from '../state/route';\nexport const x = [useState, navigate];",
     );
     expect(ids).toEqual([]);
+  });
+});
+
+describe('the domain package, the interface and the centre', () => {
+  test.each([
+    ['ui', 'exam/x.ts', "import { answerKey } from '../../domain/package/answerKey';", []],
+    ['ui', 'state/x.ts', "import type { RoomAttempt } from '../../domain/protocol/attempt';", []],
+    ['ui', 'room/x.ts', "import { Centre } from '../../tools/centre/src/rules';", ['uiToCentre']],
+    ['domain', 'scoring/x.ts', "import { markSection } from './marking';", []],
+    ['domain', 'scoring/x.ts', "import { t } from '../../ui/i18n/messages';", ['upward']],
+    [
+      'domain',
+      'package/x.ts',
+      "import { Centre } from '../../tools/centre/src/rules';",
+      ['outside'],
+    ],
+    [
+      'tools/centre',
+      'src/x.ts',
+      "import { sectionBand } from '../../../domain/scoring/bands';",
+      [],
+    ],
+    ['tools/centre', 'src/x.ts', "import { Store } from './storage';", []],
+    [
+      'tools/centre',
+      'src/x.ts',
+      "import { roundBand } from '../../../ui/results/x';",
+      ['centreToUi'],
+    ],
+    ['tools/centre', 'src/x.ts', 'const m = import(`../../../ui/${name}`);', ['centreToUi']],
+    ['tools/centre', 'src/x.ts', "import { startCentre } from '../../../e2e/centre';", ['outside']],
+    ['tools/centre', 'x.test.ts', "import { startCentre } from '../../e2e/centre';", []],
+    [
+      'tools/centre',
+      'src/x.ts',
+      "const u = new URL('../../../assets/practice/', import.meta.url);",
+      [],
+    ],
+  ])('%s: %s: %s', async (where, file, line, expected) => {
+    const messages = await lint(file, `${line}\nexport const used = 1;\n`, where);
+    const found = messages.filter((m) => m.ruleId === 'layers/import-downward');
+    expect(found.map((m) => m.messageId)).toEqual(expected);
+  });
+
+  test('the domain package refuses the page and React', async () => {
+    const ids = await ruleIds(
+      'package/x.ts',
+      "import { useState } from 'react';\nexport const x = [useState, window.innerWidth];",
+      'domain',
+    );
+    expect(ids).toEqual(['@typescript-eslint/no-restricted-imports', 'no-restricted-globals']);
   });
 });

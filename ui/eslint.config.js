@@ -6,8 +6,6 @@ import layers from './eslint-layers.js';
 // Modules that hold domain rules: plain records in, plain records out. No React, no DOM, no
 // stores, no host.
 const PURE_MODULES = [
-  'scoring/*.ts',
-  'package/*.ts',
   'library/document.ts',
   'library/read.ts',
   'library/serialise.ts',
@@ -46,7 +44,10 @@ export default tseslint.config(
     plugins: { 'react-hooks': reactHooks, layers },
     rules: {
       ...reactHooks.configs.recommended.rules,
-      '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_' }],
+      '@typescript-eslint/no-unused-vars': [
+        'error',
+        { argsIgnorePattern: '^_', ignoreRestSiblings: true },
+      ],
       'layers/import-downward': 'error',
     },
   },

@@ -18,7 +18,8 @@ export default defineConfig({
     target: 'es2022',
   },
   test: {
-    include: ['**/*.test.ts', '**/*.test.tsx'],
+    // The domain package below the interface has its tests run here too.
+    include: ['**/*.test.ts', '**/*.test.tsx', '../domain/**/*.test.ts'],
     // Browser tests live in ../e2e and run through vitest.e2e.config.ts against the built files.
     exclude: ['node_modules/**', 'dist/**', '../e2e/**', 'e2e/**'],
   },

@@ -18,7 +18,7 @@ import { ru } from '../../ui/i18n/catalogues/ru';
 import { uz } from '../../ui/i18n/catalogues/uz';
 import { fmt } from '../../ui/i18n/format';
 import type { PracticeAttempt } from '../../ui/library/types';
-import { sectionBand } from '../../ui/scoring/bands';
+import { sectionBand } from '../../domain/scoring/bands';
 import { libraryText, practiceAttempt } from '../attempts';
 import { startCentre, type RunningCentre } from '../centre';
 import { startFaultProxy, type FaultProxy } from '../faultProxy';

@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
 import type { PracticeAttempt } from '../../ui/library/types';
-import type { MarkedQuestion } from '../../ui/scoring/marking';
+import type { MarkedQuestion } from '../../domain/scoring/marking';
 import { libraryText, practiceAttempt } from '../attempts';
 import { openPreview, type Preview } from './browser';
 import { loadEnglish } from './exam';

@@ -6,10 +6,10 @@
 import { afterEach, beforeEach, describe, expect, inject, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { practiceTest } from '../../ui/practice/builtin/catalogue';
-import { answerKey } from '../../ui/package/answerKey';
+import { answerKey } from '../../domain/package/answerKey';
 import type { PracticeAttempt } from '../../ui/library/types';
-import { sectionBand } from '../../ui/scoring/bands';
-import { markSection } from '../../ui/scoring/marking';
+import { sectionBand } from '../../domain/scoring/bands';
+import { markSection } from '../../domain/scoring/marking';
 import { openPreview, type Preview } from './browser';
 import { loadEnglish } from './exam';
 

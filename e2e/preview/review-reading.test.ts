@@ -7,9 +7,9 @@
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
-import { answerKey } from '../../ui/package/answerKey';
-import { reading } from '../../ui/practice/builtin/academic-1/reading';
-import { markSection } from '../../ui/scoring/marking';
+import { answerKey } from '../../domain/package/answerKey';
+import { reading } from '../../domain/content/academic-1/reading';
+import { markSection } from '../../domain/scoring/marking';
 import { libraryText, practiceAttempt } from '../attempts';
 import { openPreview, type Preview } from './browser';
 import { loadEnglish } from './exam';

@@ -41,7 +41,9 @@ describe('demo data on a second start', () => {
     const after = seedDemo(again);
     expect(after.map((c) => c.name)).toEqual(before.map((c) => c.name));
     expect(after.map((c) => c.token)).not.toEqual(before.map((c) => c.token));
-    const owners = [...before, ...after].map((c) => again.store.candidateByToken(tokenDigest(c.token))?.name);
+    const owners = [...before, ...after].map(
+      (c) => again.store.candidateByToken(tokenDigest(c.token))?.name,
+    );
     expect(owners).toEqual([...before, ...after].map((c) => c.name));
     // Two candidates were ever made: there is no third.
     expect(again.store.candidate(3)).toBeNull();

@@ -3,7 +3,14 @@
 // without a device id are never refused for it, and the teacher's move hands the attempt over.
 // The package read carries the device id in its query rather than a body.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { codeOf, dataOf, request, startTestCentre, type Answer, type TestCentre } from './test-support';
+import {
+  codeOf,
+  dataOf,
+  request,
+  startTestCentre,
+  type Answer,
+  type TestCentre,
+} from './test-support';
 
 let centre: TestCentre;
 let roomNumber = 5200;
@@ -21,7 +28,10 @@ const C = 'device-c-0e42';
 const OTHER_DEVICE = 'This attempt is being sat on another computer.';
 
 const adminCall = (method: string, path: string, body?: unknown) =>
-  request(centre.running.port, method, `/admin/${path}`, { token: centre.running.adminSecret, body });
+  request(centre.running.port, method, `/admin/${path}`, {
+    token: centre.running.adminSecret,
+    body,
+  });
 
 /** The message of a failure in any of the forms. */
 function messageOf(answer: Answer): string | undefined {
@@ -47,8 +57,13 @@ async function sitter(joinAs: string | null) {
   const code = `KL-${++roomNumber}`;
   await centre.room({ code, sections: ['listening', 'reading'], ...(await centre.openWindow()) });
   const who = await centre.candidate('Bound Candidate');
-  const withDevice = (device: string | null, body: Record<string, unknown>) => (device === null ? body : { ...body, device_id: device });
-  const join = (device: string | null) => centre.api('POST', `ielts/rooms/${code}/join/`, { token: who.token, body: withDevice(device, {}) });
+  const withDevice = (device: string | null, body: Record<string, unknown>) =>
+    device === null ? body : { ...body, device_id: device };
+  const join = (device: string | null) =>
+    centre.api('POST', `ielts/rooms/${code}/join/`, {
+      token: who.token,
+      body: withDevice(device, {}),
+    });
   const first = await join(joinAs);
   expect(first.status).toBe(200);
   const id = dataOf(first).attempt.id as string;
@@ -58,7 +73,10 @@ async function sitter(joinAs: string | null) {
       case 'join':
         return join(step.device);
       case 'start':
-        return centre.api('POST', `ielts/attempts/${id}/sections/listening/start/`, { token: who.token, body });
+        return centre.api('POST', `ielts/attempts/${id}/sections/listening/start/`, {
+          token: who.token,
+          body,
+        });
       case 'package': {
         const query = step.device === null ? '' : `?device_id=${encodeURIComponent(step.device)}`;
         return centre.api('GET', `ielts/attempts/${id}/package/${query}`, { token: who.token });
@@ -69,7 +87,10 @@ async function sitter(joinAs: string | null) {
           body: { ...body, section: 'listening', answers: step.answers ?? {}, seq: step.seq ?? 1 },
         });
       case 'submitSection':
-        return centre.api('POST', `ielts/attempts/${id}/sections/listening/submit/`, { token: who.token, body });
+        return centre.api('POST', `ielts/attempts/${id}/sections/listening/submit/`, {
+          token: who.token,
+          body,
+        });
       case 'submitAttempt':
         return centre.api('POST', `ielts/attempts/${id}/submit/`, { token: who.token, body });
       case 'move':
@@ -98,19 +119,31 @@ const ROWS: Row[] = [
     label: 'joining binds the attempt to the device that joined',
     joinAs: A,
     steps: [{ call: 'join', device: A }],
-    stored: { device_id: A, barred_devices: [], listening: { state: 'not_started', seq: null, answers: {} } },
+    stored: {
+      device_id: A,
+      barred_devices: [],
+      listening: { state: 'not_started', seq: null, answers: {} },
+    },
   },
   {
     label: 'another device joining again is refused',
     joinAs: A,
     steps: [{ call: 'join', device: B, refused: [409, 'other_device'] }],
-    stored: { device_id: A, barred_devices: [], listening: { state: 'not_started', seq: null, answers: {} } },
+    stored: {
+      device_id: A,
+      barred_devices: [],
+      listening: { state: 'not_started', seq: null, answers: {} },
+    },
   },
   {
     label: 'another device starting is refused, and nothing starts',
     joinAs: A,
     steps: [{ call: 'start', device: B, refused: [409, 'other_device'] }],
-    stored: { device_id: A, barred_devices: [], listening: { state: 'not_started', seq: null, answers: {} } },
+    stored: {
+      device_id: A,
+      barred_devices: [],
+      listening: { state: 'not_started', seq: null, answers: {} },
+    },
   },
   {
     // The answers endpoint sends its refusals as status 200 with success false.
@@ -118,10 +151,26 @@ const ROWS: Row[] = [
     joinAs: A,
     steps: [
       started(),
-      { call: 'answers', device: A, seq: 1, answers: { '1': 'harbour' }, data: { seq: 1, stored: true } },
-      { call: 'answers', device: B, seq: 2, answers: { '1': 'from B' }, refused: [200, 'other_device'] },
+      {
+        call: 'answers',
+        device: A,
+        seq: 1,
+        answers: { '1': 'harbour' },
+        data: { seq: 1, stored: true },
+      },
+      {
+        call: 'answers',
+        device: B,
+        seq: 2,
+        answers: { '1': 'from B' },
+        refused: [200, 'other_device'],
+      },
     ],
-    stored: { device_id: A, barred_devices: [], listening: { state: 'in_progress', seq: 1, answers: { '1': 'harbour' } } },
+    stored: {
+      device_id: A,
+      barred_devices: [],
+      listening: { state: 'in_progress', seq: 1, answers: { '1': 'harbour' } },
+    },
   },
   {
     // The running section's content and answers are not shown to another computer.
@@ -129,23 +178,43 @@ const ROWS: Row[] = [
     joinAs: A,
     steps: [
       started(),
-      { call: 'answers', device: A, seq: 1, answers: { '1': 'harbour' }, data: { seq: 1, stored: true } },
+      {
+        call: 'answers',
+        device: A,
+        seq: 1,
+        answers: { '1': 'harbour' },
+        data: { seq: 1, stored: true },
+      },
       { call: 'package', device: B, refused: [409, 'other_device'] },
       { call: 'package', device: A },
     ],
-    stored: { device_id: A, barred_devices: [], listening: { state: 'in_progress', seq: 1, answers: { '1': 'harbour' } } },
+    stored: {
+      device_id: A,
+      barred_devices: [],
+      listening: { state: 'in_progress', seq: 1, answers: { '1': 'harbour' } },
+    },
   },
   {
     label: 'another device handing in the section is refused, and the section runs on',
     joinAs: A,
     steps: [started(), { call: 'submitSection', device: B, refused: [409, 'other_device'] }],
-    stored: { device_id: A, barred_devices: [], status: 'in_progress', listening: { state: 'in_progress', seq: null, answers: {} } },
+    stored: {
+      device_id: A,
+      barred_devices: [],
+      status: 'in_progress',
+      listening: { state: 'in_progress', seq: null, answers: {} },
+    },
   },
   {
     label: 'another device handing in the attempt is refused, and the attempt runs on',
     joinAs: A,
     steps: [started(), { call: 'submitAttempt', device: B, refused: [409, 'other_device'] }],
-    stored: { device_id: A, barred_devices: [], status: 'in_progress', listening: { state: 'in_progress', seq: null, answers: {} } },
+    stored: {
+      device_id: A,
+      barred_devices: [],
+      status: 'in_progress',
+      listening: { state: 'in_progress', seq: null, answers: {} },
+    },
   },
   {
     label: 'calls without a device id are never refused for it',
@@ -154,40 +223,99 @@ const ROWS: Row[] = [
       { call: 'join', device: null },
       started(null),
       { call: 'package', device: null },
-      { call: 'answers', device: null, seq: 1, answers: { '2': 'ferry' }, data: { seq: 1, stored: true } },
+      {
+        call: 'answers',
+        device: null,
+        seq: 1,
+        answers: { '2': 'ferry' },
+        data: { seq: 1, stored: true },
+      },
       { call: 'submitSection', device: null },
     ],
-    stored: { device_id: A, barred_devices: [], listening: { state: 'submitted', seq: 1, answers: { '2': 'ferry' } } },
+    stored: {
+      device_id: A,
+      barred_devices: [],
+      listening: { state: 'submitted', seq: 1, answers: { '2': 'ferry' } },
+    },
   },
   {
-    label: 'a repeat upload from the bound device with the same seq is not stored and reports that seq',
+    label:
+      'a repeat upload from the bound device with the same seq is not stored and reports that seq',
     joinAs: A,
     steps: [
       started(),
-      { call: 'answers', device: A, seq: 4, answers: { '1': 'first' }, data: { seq: 4, stored: true } },
-      { call: 'answers', device: A, seq: 4, answers: { '1': 'first' }, data: { seq: 4, stored: false } },
+      {
+        call: 'answers',
+        device: A,
+        seq: 4,
+        answers: { '1': 'first' },
+        data: { seq: 4, stored: true },
+      },
+      {
+        call: 'answers',
+        device: A,
+        seq: 4,
+        answers: { '1': 'first' },
+        data: { seq: 4, stored: false },
+      },
     ],
-    stored: { device_id: A, barred_devices: [], listening: { state: 'in_progress', seq: 4, answers: { '1': 'first' } } },
+    stored: {
+      device_id: A,
+      barred_devices: [],
+      listening: { state: 'in_progress', seq: 4, answers: { '1': 'first' } },
+    },
   },
   {
     label: 'an upload below the held seq is not stored and reports the higher seq held',
     joinAs: A,
     steps: [
       started(),
-      { call: 'answers', device: A, seq: 9, answers: { '1': 'newer' }, data: { seq: 9, stored: true } },
-      { call: 'answers', device: A, seq: 6, answers: { '1': 'older' }, data: { seq: 9, stored: false } },
+      {
+        call: 'answers',
+        device: A,
+        seq: 9,
+        answers: { '1': 'newer' },
+        data: { seq: 9, stored: true },
+      },
+      {
+        call: 'answers',
+        device: A,
+        seq: 6,
+        answers: { '1': 'older' },
+        data: { seq: 9, stored: false },
+      },
     ],
-    stored: { device_id: A, barred_devices: [], listening: { state: 'in_progress', seq: 9, answers: { '1': 'newer' } } },
+    stored: {
+      device_id: A,
+      barred_devices: [],
+      listening: { state: 'in_progress', seq: 9, answers: { '1': 'newer' } },
+    },
   },
   {
     label: 'an attempt joined without a device id binds the first device that calls with one',
     joinAs: null,
     steps: [
       started(null),
-      { call: 'answers', device: C, seq: 1, answers: { '3': 'from C' }, data: { seq: 1, stored: true } },
-      { call: 'answers', device: A, seq: 2, answers: { '3': 'from A' }, refused: [200, 'other_device'] },
+      {
+        call: 'answers',
+        device: C,
+        seq: 1,
+        answers: { '3': 'from C' },
+        data: { seq: 1, stored: true },
+      },
+      {
+        call: 'answers',
+        device: A,
+        seq: 2,
+        answers: { '3': 'from A' },
+        refused: [200, 'other_device'],
+      },
     ],
-    stored: { device_id: C, barred_devices: [], listening: { state: 'in_progress', seq: 1, answers: { '3': 'from C' } } },
+    stored: {
+      device_id: C,
+      barred_devices: [],
+      listening: { state: 'in_progress', seq: 1, answers: { '3': 'from C' } },
+    },
   },
   {
     label: 'an attempt joined without a device id binds the device that opens its package',
@@ -198,25 +326,57 @@ const ROWS: Row[] = [
       { call: 'package', device: A, refused: [409, 'other_device'] },
       { call: 'start', device: A, refused: [409, 'other_device'] },
     ],
-    stored: { device_id: C, barred_devices: [], listening: { state: 'in_progress', seq: null, answers: {} } },
+    stored: {
+      device_id: C,
+      barred_devices: [],
+      listening: { state: 'in_progress', seq: null, answers: {} },
+    },
   },
   {
     label: 'a move: the next other device binds, the first is refused from then on',
     joinAs: A,
     steps: [
       started(),
-      { call: 'answers', device: A, seq: 3, answers: { '1': 'on A' }, data: { seq: 3, stored: true } },
+      {
+        call: 'answers',
+        device: A,
+        seq: 3,
+        answers: { '1': 'on A' },
+        data: { seq: 3, stored: true },
+      },
       { call: 'move', device: null },
-      { call: 'answers', device: B, seq: 1, answers: { '1': 'on B' }, data: { seq: 3, stored: false } },
-      { call: 'answers', device: B, seq: 4, answers: { '1': 'on B' }, data: { seq: 4, stored: true } },
-      { call: 'answers', device: A, seq: 5, answers: { '1': 'A again' }, refused: [200, 'other_device'] },
+      {
+        call: 'answers',
+        device: B,
+        seq: 1,
+        answers: { '1': 'on B' },
+        data: { seq: 3, stored: false },
+      },
+      {
+        call: 'answers',
+        device: B,
+        seq: 4,
+        answers: { '1': 'on B' },
+        data: { seq: 4, stored: true },
+      },
+      {
+        call: 'answers',
+        device: A,
+        seq: 5,
+        answers: { '1': 'A again' },
+        refused: [200, 'other_device'],
+      },
       { call: 'join', device: A, refused: [409, 'other_device'] },
       { call: 'package', device: A, refused: [409, 'other_device'] },
       { call: 'package', device: B },
       { call: 'submitSection', device: A, refused: [409, 'other_device'] },
       { call: 'submitSection', device: B },
     ],
-    stored: { device_id: B, barred_devices: [A], listening: { state: 'submitted', seq: 4, answers: { '1': 'on B' } } },
+    stored: {
+      device_id: B,
+      barred_devices: [A],
+      listening: { state: 'submitted', seq: 4, answers: { '1': 'on B' } },
+    },
   },
   {
     label: 'the barred device may not take an attempt left unbound by a move',
@@ -226,10 +386,15 @@ const ROWS: Row[] = [
       { call: 'start', device: A, refused: [409, 'other_device'] },
       started(null),
     ],
-    stored: { device_id: null, barred_devices: [A], listening: { state: 'in_progress', seq: null, answers: {} } },
+    stored: {
+      device_id: null,
+      barred_devices: [A],
+      listening: { state: 'in_progress', seq: null, answers: {} },
+    },
   },
   {
-    label: 'after a move the package binds the next other device, and the barred one may not open it',
+    label:
+      'after a move the package binds the next other device, and the barred one may not open it',
     joinAs: A,
     steps: [
       started(),
@@ -238,7 +403,11 @@ const ROWS: Row[] = [
       { call: 'package', device: B },
       { call: 'answers', device: C, seq: 1, answers: { '1': 'C' }, refused: [200, 'other_device'] },
     ],
-    stored: { device_id: B, barred_devices: [A], listening: { state: 'in_progress', seq: null, answers: {} } },
+    stored: {
+      device_id: B,
+      barred_devices: [A],
+      listening: { state: 'in_progress', seq: null, answers: {} },
+    },
   },
   {
     label: 'a second move bars the second device too',
@@ -250,7 +419,11 @@ const ROWS: Row[] = [
       { call: 'answers', device: B, seq: 1, answers: { '1': 'B' }, refused: [200, 'other_device'] },
       { call: 'answers', device: C, seq: 1, answers: { '1': 'C' }, data: { seq: 1, stored: true } },
     ],
-    stored: { device_id: C, barred_devices: [A, B], listening: { state: 'in_progress', seq: 1, answers: { '1': 'C' } } },
+    stored: {
+      device_id: C,
+      barred_devices: [A, B],
+      listening: { state: 'in_progress', seq: 1, answers: { '1': 'C' } },
+    },
   },
   {
     label: 'moving an unbound attempt succeeds and bars nobody',
@@ -259,7 +432,11 @@ const ROWS: Row[] = [
       { call: 'move', device: null },
       { call: 'join', device: A },
     ],
-    stored: { device_id: A, barred_devices: [], listening: { state: 'not_started', seq: null, answers: {} } },
+    stored: {
+      device_id: A,
+      barred_devices: [],
+      listening: { state: 'not_started', seq: null, answers: {} },
+    },
   },
 ];
 
@@ -284,7 +461,9 @@ describe('device binding', () => {
     });
     if (row.stored.status === 'in_progress') expect(stored.status).toBe('in_progress');
     const listening = stored.sections[0];
-    expect({ state: listening.state, seq: listening.seq, answers: listening.answers }).toEqual(row.stored.listening);
+    expect({ state: listening.state, seq: listening.seq, answers: listening.answers }).toEqual(
+      row.stored.listening,
+    );
   });
 
   test('each endpoint refuses another device in its own failure form', async () => {
@@ -298,7 +477,8 @@ describe('device binding', () => {
       ['submitSection', { code: 'other_device', message: OTHER_DEVICE }],
       ['submitAttempt', { code: 'other_device', detail: OTHER_DEVICE }],
     ];
-    for (const [call, body] of forms) expect((await s.run({ call, device: B })).body, call).toEqual(body);
+    for (const [call, body] of forms)
+      expect((await s.run({ call, device: B })).body, call).toEqual(body);
   });
 
   test('moving an unknown attempt is refused', async () => {
@@ -319,23 +499,52 @@ describe('the device id is checked', () => {
     const code = `KL-${++roomNumber}`;
     await centre.room({ code, sections: ['listening'], ...(await centre.openWindow()) });
     const who = await centre.candidate('Checked Candidate');
-    const badJoin = await centre.api('POST', `ielts/rooms/${code}/join/`, { token: who.token, body: { device_id: device } });
-    expect([badJoin.status, codeOf(badJoin), Object.keys(badJoin.body.errors)]).toEqual([400, 'validation_error', ['device_id']]);
-    expect((await centre.admin('GET', 'attempts')).some((a: { room_code: string }) => a.room_code === code)).toBe(false);
+    const badJoin = await centre.api('POST', `ielts/rooms/${code}/join/`, {
+      token: who.token,
+      body: { device_id: device },
+    });
+    expect([badJoin.status, codeOf(badJoin), Object.keys(badJoin.body.errors)]).toEqual([
+      400,
+      'validation_error',
+      ['device_id'],
+    ]);
+    expect(
+      (await centre.admin('GET', 'attempts')).some(
+        (a: { room_code: string }) => a.room_code === code,
+      ),
+    ).toBe(false);
 
-    const id = dataOf(await centre.api('POST', `ielts/rooms/${code}/join/`, { token: who.token, body: {} })).attempt.id;
+    const id = dataOf(
+      await centre.api('POST', `ielts/rooms/${code}/join/`, { token: who.token, body: {} }),
+    ).attempt.id;
     const calls: [string, string, Record<string, unknown>][] = [
       ['POST', `ielts/attempts/${id}/sections/listening/start/`, {}],
-      ['PUT', `ielts/attempts/${id}/answers/`, { section: 'listening', answers: { '1': 'x' }, seq: 1 }],
+      [
+        'PUT',
+        `ielts/attempts/${id}/answers/`,
+        { section: 'listening', answers: { '1': 'x' }, seq: 1 },
+      ],
       ['POST', `ielts/attempts/${id}/sections/listening/submit/`, {}],
       ['POST', `ielts/attempts/${id}/submit/`, {}],
     ];
     for (const [method, path, body] of calls) {
-      const answer = await centre.api(method, path, { token: who.token, body: { ...body, device_id: device } });
-      expect([answer.status, codeOf(answer), answer.body.errors], path).toEqual([400, 'validation_error', { device_id: [expect.any(String)] }]);
+      const answer = await centre.api(method, path, {
+        token: who.token,
+        body: { ...body, device_id: device },
+      });
+      expect([answer.status, codeOf(answer), answer.body.errors], path).toEqual([
+        400,
+        'validation_error',
+        { device_id: [expect.any(String)] },
+      ]);
     }
     const stored = await centre.admin('GET', `attempts/${id}`);
-    expect([stored.device_id, stored.status, stored.sections[0].state, stored.sections[0].answers]).toEqual([null, 'in_progress', 'not_started', {}]);
+    expect([
+      stored.device_id,
+      stored.status,
+      stored.sections[0].state,
+      stored.sections[0].answers,
+    ]).toEqual([null, 'in_progress', 'not_started', {}]);
   });
 
   test.each([
@@ -347,10 +556,16 @@ describe('the device id is checked', () => {
   ])('in the package query, %s is refused, and nothing is bound', async (_label, query) => {
     const s = await sitter(null);
     await s.run(started(null));
-    const answer = await centre.api('GET', `ielts/attempts/${s.id}/package/${query}`, { token: s.token });
+    const answer = await centre.api('GET', `ielts/attempts/${s.id}/package/${query}`, {
+      token: s.token,
+    });
     expect([answer.status, answer.body]).toEqual([
       400,
-      { success: false, error: { code: 'validation_error', message: expect.any(String) }, errors: { device_id: [expect.any(String)] } },
+      {
+        success: false,
+        error: { code: 'validation_error', message: expect.any(String) },
+        errors: { device_id: [expect.any(String)] },
+      },
     ]);
     expect((await s.stored()).device_id).toBeNull();
   });

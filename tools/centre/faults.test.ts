@@ -21,15 +21,27 @@ afterAll(async () => {
 
 const list = () => request(centre.running.port, 'GET', ATTEMPTS, { token });
 const outcome = (promise: Promise<{ status: number }>) =>
-  promise.then((a) => a.status, (error: NodeJS.ErrnoException) => error.code ?? 'error');
+  promise.then(
+    (a) => a.status,
+    (error: NodeJS.ErrnoException) => error.code ?? 'error',
+  );
 
 /** A GET that gives up after `limitMs` without an answer. */
 function getWithLimit(path: string, limitMs: number): Promise<string | number> {
   return new Promise((resolve) => {
-    const req = http.request({ host: '127.0.0.1', port: centre.running.port, path, agent: false, headers: { Authorization: `Bearer ${token}` } }, (res) => {
-      res.resume();
-      res.on('end', () => resolve(res.statusCode!));
-    });
+    const req = http.request(
+      {
+        host: '127.0.0.1',
+        port: centre.running.port,
+        path,
+        agent: false,
+        headers: { Authorization: `Bearer ${token}` },
+      },
+      (res) => {
+        res.resume();
+        res.on('end', () => resolve(res.statusCode!));
+      },
+    );
     req.setTimeout(limitMs, () => {
       resolve('no_answer');
       req.destroy();
@@ -72,7 +84,10 @@ describe('faults', () => {
 
   test('drop reads the request first: a PUT body is taken, then the connection is cut', async () => {
     await centre.admin('POST', 'faults', { kind: 'drop', path_prefix: ATTEMPTS });
-    const put = request(centre.running.port, 'PUT', `${ATTEMPTS}x/answers/`, { token, body: { section: 'listening', answers: { '1': 'a'.repeat(50_000) }, seq: 1 } });
+    const put = request(centre.running.port, 'PUT', `${ATTEMPTS}x/answers/`, {
+      token,
+      body: { section: 'listening', answers: { '1': 'a'.repeat(50_000) }, seq: 1 },
+    });
     expect(await outcome(put)).toBe('ECONNRESET');
   });
 
@@ -83,19 +98,36 @@ describe('faults', () => {
   });
 
   test('delay holds an answer back while other paths answer at once', async () => {
-    await centre.admin('POST', 'faults', { kind: 'delay', ms: 1500, path_prefix: '/public/apps/quill/' });
+    await centre.admin('POST', 'faults', {
+      kind: 'delay',
+      ms: 1500,
+      path_prefix: '/public/apps/quill/',
+    });
     const order: string[] = [];
-    const slow = request(centre.running.port, 'GET', '/public/apps/quill/assessments/?limit=1', { token }).then((a) => order.push(`quill ${a.status}`));
+    const slow = request(centre.running.port, 'GET', '/public/apps/quill/assessments/?limit=1', {
+      token,
+    }).then((a) => order.push(`quill ${a.status}`));
     const fast = list().then((a) => order.push(`attempts ${a.status}`));
     await Promise.all([slow, fast]);
     expect(order).toEqual(['attempts 200', 'quill 200']);
   });
 
   test('a fault scoped to a prefix leaves other paths alone', async () => {
-    await centre.admin('POST', 'faults', { kind: 'status', status: 500, path_prefix: '/public/apps/quill/', count: -1 });
+    await centre.admin('POST', 'faults', {
+      kind: 'status',
+      status: 500,
+      path_prefix: '/public/apps/quill/',
+      count: -1,
+    });
     expect((await list()).status).toBe(200);
-    expect((await request(centre.running.port, 'GET', '/public/apps/quill/assessments/', { token })).status).toBe(500);
-    expect((await request(centre.running.port, 'GET', '/public/apps/quill/assessments/', { token })).status).toBe(500);
+    expect(
+      (await request(centre.running.port, 'GET', '/public/apps/quill/assessments/', { token }))
+        .status,
+    ).toBe(500);
+    expect(
+      (await request(centre.running.port, 'GET', '/public/apps/quill/assessments/', { token }))
+        .status,
+    ).toBe(500);
   });
 
   test('offline refuses every connection for the period, then the centre is back', async () => {
@@ -116,7 +148,10 @@ describe('faults', () => {
     [{ kind: 'offline', ms: 0 }],
     [{ kind: 'drop', count: 0 }],
   ])('a malformed fault %j is refused', async (body) => {
-    const answer = await request(centre.running.port, 'POST', '/admin/faults', { token: centre.running.adminSecret, body });
+    const answer = await request(centre.running.port, 'POST', '/admin/faults', {
+      token: centre.running.adminSecret,
+      body,
+    });
     expect([answer.status, codeOf(answer)]).toEqual([400, 'validation_error']);
   });
 });

@@ -5,7 +5,14 @@
 // the grace period, and they count the late answers taken before.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { releaseByGrace, STAMP_SLACK_MS } from './src/late';
-import { codeOf, dataOf, request, startTestCentre, type Answer, type TestCentre } from './test-support';
+import {
+  codeOf,
+  dataOf,
+  request,
+  startTestCentre,
+  type Answer,
+  type TestCentre,
+} from './test-support';
 
 let centre: TestCentre;
 let roomNumber = 6100;
@@ -18,7 +25,10 @@ afterAll(async () => {
 });
 
 const adminCall = (method: string, path: string, body?: unknown) =>
-  request(centre.running.port, method, `/admin/${path}`, { token: centre.running.adminSecret, body });
+  request(centre.running.port, method, `/admin/${path}`, {
+    token: centre.running.adminSecret,
+    body,
+  });
 const clockNow = async () => Date.parse((await centre.admin('GET', 'clock')).now);
 const iso = (ms: number) => new Date(ms).toISOString();
 
@@ -40,12 +50,22 @@ type Close = 'section' | 'deadline' | 'attempt';
  */
 async function sitting(release: 'manual' | 'on_submit' = 'manual', alone = false) {
   const code = `KL-${++roomNumber}`;
-  await centre.room({ code, release, sections: alone ? ['listening'] : ['listening', 'reading'], ...(await centre.openWindow()) });
+  await centre.room({
+    code,
+    release,
+    sections: alone ? ['listening'] : ['listening', 'reading'],
+    ...(await centre.openWindow()),
+  });
   const who = await centre.candidate('Late Candidate');
   const token = who.token;
-  const id = dataOf(await centre.api('POST', `ielts/rooms/${code}/join/`, { token, body: {} })).attempt.id as string;
+  const id = dataOf(await centre.api('POST', `ielts/rooms/${code}/join/`, { token, body: {} }))
+    .attempt.id as string;
   await centre.api('POST', `ielts/attempts/${id}/sections/listening/start/`, { token, body: {} });
-  const put = (body: Record<string, unknown>) => centre.api('PUT', `ielts/attempts/${id}/answers/`, { token, body: { section: 'listening', ...body } });
+  const put = (body: Record<string, unknown>) =>
+    centre.api('PUT', `ielts/attempts/${id}/answers/`, {
+      token,
+      body: { section: 'listening', ...body },
+    });
   expect(dataOf(await put({ answers: HELD, seq: 5 }))).toEqual({ seq: 5, stored: true });
   const stored = () => centre.admin('GET', `attempts/${id}`);
   return {
@@ -57,11 +77,16 @@ async function sitting(release: 'manual' | 'on_submit' = 'manual', alone = false
     /** Closes Listening a while after the last upload; the times as stored. */
     close: async (how: Close): Promise<Times> => {
       if (how === 'deadline') {
-        await centre.admin('POST', `attempts/${id}/sections/listening/deadline`, { seconds_from_now: 120 });
+        await centre.admin('POST', `attempts/${id}/sections/listening/deadline`, {
+          seconds_from_now: 120,
+        });
         await centre.advance(121);
       } else {
         await centre.advance(60);
-        const path = how === 'section' ? `ielts/attempts/${id}/sections/listening/submit/` : `ielts/attempts/${id}/submit/`;
+        const path =
+          how === 'section'
+            ? `ielts/attempts/${id}/sections/listening/submit/`
+            : `ielts/attempts/${id}/submit/`;
         expect((await centre.api('POST', path, { token, body: {} })).status).toBe(200);
       }
       const listening = (await stored()).sections[0];
@@ -126,53 +151,111 @@ const unchanged = { seq: 5, answers: HELD, late: {} };
 
 const ROWS: Row[] = [
   {
-    label: 'inside the grace period, a change stamped between the last upload and the close is taken',
+    label:
+      'inside the grace period, a change stamped between the last upload and the close is taken',
     close: 'section',
     arrive: 5 * 60,
-    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), accepted: ['1'], refused: [], seq_held: 6 }],
+    steps: [
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': mid(t) }),
+        accepted: ['1'],
+        refused: [],
+        seq_held: 6,
+      },
+    ],
     stored: { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, late: { '1': 'ALPHA' } },
   },
   {
     label: 'outside the grace period the same change is refused',
     close: 'section',
     arrive: 11 * 60,
-    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: ['1'] }],
+    steps: [
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': mid(t) }),
+        closed: ['1'],
+      },
+    ],
     stored: unchanged,
   },
   {
-    label: 'a change stamped more than the clock\'s slack before the last acknowledged upload is refused',
+    label:
+      "a change stamped more than the clock's slack before the last acknowledged upload is refused",
     close: 'section',
     arrive: 60,
-    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': iso(t.acked - STAMP_SLACK_MS - 1000) }), closed: ['1'] }],
+    steps: [
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': iso(t.acked - STAMP_SLACK_MS - 1000) }),
+        closed: ['1'],
+      },
+    ],
     stored: unchanged,
   },
   {
     label: 'a change stamped at the very edge of the slack is refused',
     close: 'section',
     arrive: 60,
-    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': iso(t.acked - STAMP_SLACK_MS) }), closed: ['1'] }],
+    steps: [
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': iso(t.acked - STAMP_SLACK_MS) }),
+        closed: ['1'],
+      },
+    ],
     stored: unchanged,
   },
   {
     // The application's estimate of the centre's clock may run a little behind it.
-    label: 'a change stamped a second before the last acknowledged upload, within the slack, is taken',
+    label:
+      'a change stamped a second before the last acknowledged upload, within the slack, is taken',
     close: 'section',
     arrive: 60,
-    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': iso(t.acked - 1000) }), accepted: ['1'], refused: [], seq_held: 6 }],
+    steps: [
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': iso(t.acked - 1000) }),
+        accepted: ['1'],
+        refused: [],
+        seq_held: 6,
+      },
+    ],
     stored: { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, late: { '1': 'ALPHA' } },
   },
   {
     label: 'a timed-out section closes at its deadline: a change stamped at the deadline is taken',
     close: 'deadline',
     arrive: 60,
-    steps: [{ seq: 6, answers: { ...HELD, '2': 'BETA' }, changedAt: (t) => ({ '2': iso(t.cutoff) }), accepted: ['2'], refused: [], seq_held: 6 }],
+    steps: [
+      {
+        seq: 6,
+        answers: { ...HELD, '2': 'BETA' },
+        changedAt: (t) => ({ '2': iso(t.cutoff) }),
+        accepted: ['2'],
+        refused: [],
+        seq_held: 6,
+      },
+    ],
     stored: { seq: 6, answers: { ...HELD, '2': 'BETA' }, late: { '2': 'BETA' } },
   },
   {
     label: 'a change stamped after the deadline is refused',
     close: 'deadline',
     arrive: 60,
-    steps: [{ seq: 6, answers: { ...HELD, '2': 'BETA' }, changedAt: (t) => ({ '2': iso(t.cutoff + 1) }), closed: ['2'] }],
+    steps: [
+      {
+        seq: 6,
+        answers: { ...HELD, '2': 'BETA' },
+        changedAt: (t) => ({ '2': iso(t.cutoff + 1) }),
+        closed: ['2'],
+      },
+    ],
     stored: unchanged,
   },
   {
@@ -190,7 +273,12 @@ const ROWS: Row[] = [
       {
         seq: 6,
         answers: { '1': 'ALPHA', '2': 'BETA', '3': 'GAMMA', '4': 'delta' },
-        changedAt: () => ({ '1': 'yesterday', '2': '2030-02-30T10:00:00Z', '3': '10:00', '4': '2030-01-01T10:00:00' }),
+        changedAt: () => ({
+          '1': 'yesterday',
+          '2': '2030-02-30T10:00:00Z',
+          '3': '10:00',
+          '4': '2030-01-01T10:00:00',
+        }),
         closed: ['1', '2', '3', '4'],
       },
     ],
@@ -201,7 +289,14 @@ const ROWS: Row[] = [
     close: 'attempt',
     arrive: 60,
     releaseFirst: true,
-    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: ['1'] }],
+    steps: [
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': mid(t) }),
+        closed: ['1'],
+      },
+    ],
     stored: unchanged,
   },
   {
@@ -209,38 +304,72 @@ const ROWS: Row[] = [
     release: 'on_submit',
     close: 'attempt',
     arrive: 60,
-    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: ['1'] }],
+    steps: [
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': mid(t) }),
+        closed: ['1'],
+      },
+    ],
     stored: unchanged,
   },
   {
-    label: 'a room releasing on hand-in still takes late answers for a section while the attempt runs',
+    label:
+      'a room releasing on hand-in still takes late answers for a section while the attempt runs',
     release: 'on_submit',
     close: 'section',
     arrive: 60,
-    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), accepted: ['1'], refused: [], seq_held: 6 }],
+    steps: [
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': mid(t) }),
+        accepted: ['1'],
+        refused: [],
+        seq_held: 6,
+      },
+    ],
     stored: { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, late: { '1': 'ALPHA' } },
   },
   {
     // The attempt's own hand-in call: the sitting computer has sent what it had.
-    label: 'releasing on hand-in, a candidate handing in the last section has the results at once, and nothing late is taken',
+    label:
+      'releasing on hand-in, a candidate handing in the last section has the results at once, and nothing late is taken',
     release: 'on_submit',
     alone: true,
     close: 'section',
     arrive: 0,
-    steps: [{ shows: HELD }, { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: ['1'] }],
+    steps: [
+      { shows: HELD },
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': mid(t) }),
+        closed: ['1'],
+      },
+    ],
     stored: unchanged,
   },
   {
     // Time handed the attempt in while its computer was away: the results wait for the late
     // answers, and count those taken.
-    label: "releasing on hand-in, the only section closed at its deadline: a late answer inside the grace counts in the results shown after the app's section hand-in",
+    label:
+      "releasing on hand-in, the only section closed at its deadline: a late answer inside the grace counts in the results shown after the app's section hand-in",
     release: 'on_submit',
     alone: true,
     close: 'deadline',
     arrive: 60,
     steps: [
       { shows: null },
-      { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), accepted: ['1'], refused: [], seq_held: 6 },
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': mid(t) }),
+        accepted: ['1'],
+        refused: [],
+        seq_held: 6,
+      },
       { shows: null },
       { handIn: 'section' },
       { shows: { ...HELD, '1': 'ALPHA' } },
@@ -248,20 +377,29 @@ const ROWS: Row[] = [
     stored: { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, late: { '1': 'ALPHA' } },
   },
   {
-    label: "releasing on hand-in, the app's hand-in of the whole attempt after the deadline is refused as already handed in, yet releases the results",
+    label:
+      "releasing on hand-in, the app's hand-in of the whole attempt after the deadline is refused as already handed in, yet releases the results",
     release: 'on_submit',
     alone: true,
     close: 'deadline',
     arrive: 60,
     steps: [
-      { seq: 6, answers: { ...HELD, '3': 'GAMMA' }, changedAt: (t) => ({ '3': mid(t) }), accepted: ['3'], refused: [], seq_held: 6 },
+      {
+        seq: 6,
+        answers: { ...HELD, '3': 'GAMMA' },
+        changedAt: (t) => ({ '3': mid(t) }),
+        accepted: ['3'],
+        refused: [],
+        seq_held: 6,
+      },
       { handIn: 'attempt', code: 'attempt_submitted' },
       { shows: { ...HELD, '3': 'GAMMA' } },
     ],
     stored: { seq: 6, answers: { ...HELD, '3': 'GAMMA' }, late: { '3': 'GAMMA' } },
   },
   {
-    label: "releasing on hand-in, once the app's hand-in call has released the results, a late answer is refused inside the grace too",
+    label:
+      "releasing on hand-in, once the app's hand-in call has released the results, a late answer is refused inside the grace too",
     release: 'on_submit',
     alone: true,
     close: 'deadline',
@@ -269,19 +407,32 @@ const ROWS: Row[] = [
     steps: [
       { handIn: 'section' },
       { shows: HELD },
-      { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: ['1'] },
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': mid(t) }),
+        closed: ['1'],
+      },
     ],
     stored: unchanged,
   },
   {
     // The close was 1 s before the steps begin: 541 s into a grace of 600, then 661.
-    label: "releasing on hand-in, without the app's call the results come when the grace period has passed, counting the late answer taken in it",
+    label:
+      "releasing on hand-in, without the app's call the results come when the grace period has passed, counting the late answer taken in it",
     release: 'on_submit',
     alone: true,
     close: 'deadline',
     arrive: 60,
     steps: [
-      { seq: 6, answers: { ...HELD, '2': 'BETA' }, changedAt: (t) => ({ '2': mid(t) }), accepted: ['2'], refused: [], seq_held: 6 },
+      {
+        seq: 6,
+        answers: { ...HELD, '2': 'BETA' },
+        changedAt: (t) => ({ '2': mid(t) }),
+        accepted: ['2'],
+        refused: [],
+        seq_held: 6,
+      },
       { advance: 480 },
       { shows: null },
       { advance: 120 },
@@ -290,7 +441,8 @@ const ROWS: Row[] = [
     stored: { seq: 6, answers: { ...HELD, '2': 'BETA' }, late: { '2': 'BETA' } },
   },
   {
-    label: 'releasing on hand-in, with the app away for the whole grace period the results come at its end, and a late upload then is refused',
+    label:
+      'releasing on hand-in, with the app away for the whole grace period the results come at its end, and a late upload then is refused',
     release: 'on_submit',
     alone: true,
     close: 'deadline',
@@ -299,7 +451,12 @@ const ROWS: Row[] = [
       { shows: null },
       { advance: 120 },
       { shows: HELD },
-      { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: ['1'] },
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': mid(t) }),
+        closed: ['1'],
+      },
     ],
     stored: unchanged,
   },
@@ -307,7 +464,16 @@ const ROWS: Row[] = [
     label: 'handing in the whole attempt closes the running section at that moment',
     close: 'attempt',
     arrive: 60,
-    steps: [{ seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': iso(t.cutoff) }), accepted: ['1'], refused: [], seq_held: 6 }],
+    steps: [
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': iso(t.cutoff) }),
+        accepted: ['1'],
+        refused: [],
+        seq_held: 6,
+      },
+    ],
     stored: { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, late: { '1': 'ALPHA' } },
   },
   {
@@ -324,15 +490,32 @@ const ROWS: Row[] = [
         seq_held: 6,
       },
     ],
-    stored: { seq: 6, answers: { '1': 'ALPHA', '2': 'beta', '3': 'gamma', '4': 'delta' }, late: { '1': 'ALPHA', '4': 'delta' } },
+    stored: {
+      seq: 6,
+      answers: { '1': 'ALPHA', '2': 'beta', '3': 'gamma', '4': 'delta' },
+      late: { '1': 'ALPHA', '4': 'delta' },
+    },
   },
   {
-    label: 'a repeat of the same late upload finds nothing differing: section_closed refusing nothing',
+    label:
+      'a repeat of the same late upload finds nothing differing: section_closed refusing nothing',
     close: 'section',
     arrive: 60,
     steps: [
-      { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), accepted: ['1'], refused: [], seq_held: 6 },
-      { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), closed: [] },
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': mid(t) }),
+        accepted: ['1'],
+        refused: [],
+        seq_held: 6,
+      },
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': mid(t) }),
+        closed: [],
+      },
     ],
     stored: { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, late: { '1': 'ALPHA' } },
   },
@@ -343,8 +526,20 @@ const ROWS: Row[] = [
     close: 'section',
     arrive: 60,
     steps: [
-      { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, changedAt: (t) => ({ '1': mid(t) }), accepted: ['1'], refused: [], seq_held: 6 },
-      { seq: 7, answers: { ...HELD, '1': 'ALPHA', '2': 'BETA' }, changedAt: (t) => ({ '1': mid(t), '2': mid(t) }), closed: ['2'] },
+      {
+        seq: 6,
+        answers: { ...HELD, '1': 'ALPHA' },
+        changedAt: (t) => ({ '1': mid(t) }),
+        accepted: ['1'],
+        refused: [],
+        seq_held: 6,
+      },
+      {
+        seq: 7,
+        answers: { ...HELD, '1': 'ALPHA', '2': 'BETA' },
+        changedAt: (t) => ({ '1': mid(t), '2': mid(t) }),
+        closed: ['2'],
+      },
     ],
     stored: { seq: 6, answers: { ...HELD, '1': 'ALPHA' }, late: { '1': 'ALPHA' } },
   },
@@ -354,21 +549,48 @@ const ROWS: Row[] = [
     label: 'a lower seq after the close is judged by the same rule, and the higher seq is kept',
     close: 'section',
     arrive: 60,
-    steps: [{ seq: 2, answers: { ...HELD, '3': 'GAMMA' }, changedAt: (t) => ({ '3': mid(t) }), accepted: ['3'], refused: [], seq_held: 5 }],
+    steps: [
+      {
+        seq: 2,
+        answers: { ...HELD, '3': 'GAMMA' },
+        changedAt: (t) => ({ '3': mid(t) }),
+        accepted: ['3'],
+        refused: [],
+        seq_held: 5,
+      },
+    ],
     stored: { seq: 5, answers: { ...HELD, '3': 'GAMMA' }, late: { '3': 'GAMMA' } },
   },
   {
     label: 'an equal seq after the close is judged by the same rule',
     close: 'section',
     arrive: 60,
-    steps: [{ seq: 5, answers: { ...HELD, '3': 'GAMMA' }, changedAt: (t) => ({ '3': mid(t) }), accepted: ['3'], refused: [], seq_held: 5 }],
+    steps: [
+      {
+        seq: 5,
+        answers: { ...HELD, '3': 'GAMMA' },
+        changedAt: (t) => ({ '3': mid(t) }),
+        accepted: ['3'],
+        refused: [],
+        seq_held: 5,
+      },
+    ],
     stored: { seq: 5, answers: { ...HELD, '3': 'GAMMA' }, late: { '3': 'GAMMA' } },
   },
   {
     label: 'answers a late upload leaves out stay as they were',
     close: 'section',
     arrive: 60,
-    steps: [{ seq: 6, answers: { '2': 'BETA' }, changedAt: (t) => ({ '2': mid(t) }), accepted: ['2'], refused: [], seq_held: 6 }],
+    steps: [
+      {
+        seq: 6,
+        answers: { '2': 'BETA' },
+        changedAt: (t) => ({ '2': mid(t) }),
+        accepted: ['2'],
+        refused: [],
+        seq_held: 6,
+      },
+    ],
     stored: { seq: 6, answers: { ...HELD, '2': 'BETA' }, late: { '2': 'BETA' } },
   },
 ];
@@ -388,9 +610,14 @@ describe('late answers', () => {
         continue;
       }
       if ('handIn' in step) {
-        const path = step.handIn === 'section' ? `ielts/attempts/${s.id}/sections/listening/submit/` : `ielts/attempts/${s.id}/submit/`;
+        const path =
+          step.handIn === 'section'
+            ? `ielts/attempts/${s.id}/sections/listening/submit/`
+            : `ielts/attempts/${s.id}/submit/`;
         const answer = await centre.api('POST', path, { token: s.token, body: {} });
-        expect([answer.status, codeOf(answer)], where).toEqual(step.code ? [409, step.code] : [200, undefined]);
+        expect([answer.status, codeOf(answer)], where).toEqual(
+          step.code ? [409, step.code] : [200, undefined],
+        );
         continue;
       }
       if ('shows' in step) {
@@ -398,8 +625,13 @@ describe('late answers', () => {
         if (step.shows === null) {
           expect([view.status, view.results], where).toEqual(['submitted', undefined]);
         } else {
-          const marked = (view.results?.listening?.questions ?? []) as { number: number; answer: string | null }[];
-          const answers = Object.fromEntries(marked.filter((q) => q.answer !== null).map((q) => [String(q.number), q.answer]));
+          const marked = (view.results?.listening?.questions ?? []) as {
+            number: number;
+            answer: string | null;
+          }[];
+          const answers = Object.fromEntries(
+            marked.filter((q) => q.answer !== null).map((q) => [String(q.number), q.answer]),
+          );
           expect([view.status, answers], where).toEqual(['completed', step.shows]);
         }
         continue;
@@ -407,13 +639,28 @@ describe('late answers', () => {
       const upload = step;
       const changedAt = upload.changedAt?.(times);
       const from = await clockNow();
-      const answer: Answer = await s.put({ answers: upload.answers, seq: upload.seq, ...(changedAt ? { changed_at: changedAt } : {}) });
+      const answer: Answer = await s.put({
+        answers: upload.answers,
+        seq: upload.seq,
+        ...(changedAt ? { changed_at: changedAt } : {}),
+      });
       const to = await clockNow();
       if (upload.closed) {
-        expect([answer.status, answer.body.success, codeOf(answer), answer.body.errors], where).toEqual([200, false, 'section_closed', { refused: upload.closed }]);
+        expect(
+          [answer.status, answer.body.success, codeOf(answer), answer.body.errors],
+          where,
+        ).toEqual([200, false, 'section_closed', { refused: upload.closed }]);
       } else {
-        expect([answer.status, dataOf(answer)], where).toEqual([200, { seq: upload.seq_held, stored: true, late: { accepted: upload.accepted, refused: upload.refused } }]);
-        for (const q of upload.accepted!) arrivals[q] = { from, to, stamp: iso(Date.parse(changedAt![q]!)) };
+        expect([answer.status, dataOf(answer)], where).toEqual([
+          200,
+          {
+            seq: upload.seq_held,
+            stored: true,
+            late: { accepted: upload.accepted, refused: upload.refused },
+          },
+        ]);
+        for (const q of upload.accepted!)
+          arrivals[q] = { from, to, stamp: iso(Date.parse(changedAt![q]!)) };
         lastTaken = { from, to };
       }
     }
@@ -447,7 +694,11 @@ describe('late answers', () => {
     const stamp = iso(await clockNow());
     const older = await s.put({ answers: { '1': 'older' }, seq: 4, changed_at: { '1': stamp } });
     expect(dataOf(older)).toEqual({ seq: 5, stored: false });
-    const newer = await s.put({ answers: { '1': 'newer' }, seq: 6, changed_at: { '1': 'not a time' } });
+    const newer = await s.put({
+      answers: { '1': 'newer' },
+      seq: 6,
+      changed_at: { '1': 'not a time' },
+    });
     expect(dataOf(newer)).toEqual({ seq: 6, stored: true });
     const listening = (await s.stored()).sections[0];
     // An in-time upload replaces the answers whole.
@@ -459,7 +710,12 @@ describe('late answers', () => {
     await s.close('attempt');
     const answer = await centre.api('PUT', `ielts/attempts/${s.id}/answers/`, {
       token: s.token,
-      body: { section: 'reading', answers: { '1': 'x' }, seq: 1, changed_at: { '1': iso(await clockNow()) } },
+      body: {
+        section: 'reading',
+        answers: { '1': 'x' },
+        seq: 1,
+        changed_at: { '1': iso(await clockNow()) },
+      },
     });
     expect(codeOf(answer)).toBe('section_not_started');
     expect((await s.stored()).sections[1]).toMatchObject({ answers: {}, late: {}, seq: null });
@@ -475,28 +731,56 @@ describe('late answers', () => {
   ])('changed_at as %s is refused, and nothing is stored', async (_label, changedAt) => {
     const s = await sitting();
     const times = await s.close('section');
-    const answer = await s.put({ answers: { ...HELD, '1': 'ALPHA' }, seq: 6, changed_at: changedAt });
-    expect([answer.status, codeOf(answer), Object.keys(answer.body.errors)]).toEqual([400, 'validation_error', ['changed_at']]);
+    const answer = await s.put({
+      answers: { ...HELD, '1': 'ALPHA' },
+      seq: 6,
+      changed_at: changedAt,
+    });
+    expect([answer.status, codeOf(answer), Object.keys(answer.body.errors)]).toEqual([
+      400,
+      'validation_error',
+      ['changed_at'],
+    ]);
     const listening = (await s.stored()).sections[0];
-    expect([listening.seq, listening.answers, listening.late, Date.parse(listening.acked_at)]).toEqual([5, HELD, {}, times.acked]);
+    expect([
+      listening.seq,
+      listening.answers,
+      listening.late,
+      Date.parse(listening.acked_at),
+    ]).toEqual([5, HELD, {}, times.acked]);
   });
 
   test('a Writing task taken late after the hand-in is assessed again from its new text', async () => {
     const code = `KL-${++roomNumber}`;
-    await centre.room({ code, release: 'manual', sections: ['writing'], ...(await centre.openWindow()) });
+    await centre.room({
+      code,
+      release: 'manual',
+      sections: ['writing'],
+      ...(await centre.openWindow()),
+    });
     const who = await centre.candidate('Late Writer');
     const token = who.token;
-    const id = dataOf(await centre.api('POST', `ielts/rooms/${code}/join/`, { token, body: {} })).attempt.id as string;
+    const id = dataOf(await centre.api('POST', `ielts/rooms/${code}/join/`, { token, body: {} }))
+      .attempt.id as string;
     await centre.api('POST', `ielts/attempts/${id}/sections/writing/start/`, { token, body: {} });
-    const put = (answers: Record<string, string>, seq: number, changed_at?: Record<string, string>) =>
-      centre.api('PUT', `ielts/attempts/${id}/answers/`, { token, body: { section: 'writing', answers, seq, ...(changed_at ? { changed_at } : {}) } });
+    const put = (
+      answers: Record<string, string>,
+      seq: number,
+      changed_at?: Record<string, string>,
+    ) =>
+      centre.api('PUT', `ielts/attempts/${id}/answers/`, {
+        token,
+        body: { section: 'writing', answers, seq, ...(changed_at ? { changed_at } : {}) },
+      });
     const sentence = 'Technology has changed the way people work. ';
     await put({ '2': sentence.repeat(5) }, 1);
     await centre.advance(60);
     await centre.api('POST', `ielts/attempts/${id}/submit/`, { token, body: {} });
     const handedIn = (await centre.admin('GET', `attempts/${id}`)).submitted_at as string;
     await centre.advance(30);
-    const late = await put({ '2': sentence.repeat(9) }, 2, { '2': iso(Date.parse(handedIn) - 10_000) });
+    const late = await put({ '2': sentence.repeat(9) }, 2, {
+      '2': iso(Date.parse(handedIn) - 10_000),
+    });
     expect(dataOf(late)).toEqual({ seq: 2, stored: true, late: { accepted: ['2'], refused: [] } });
     await centre.admin('POST', `rooms/${code}/release`, {});
     await centre.advance(3);
@@ -519,15 +803,22 @@ describe('the grace period', () => {
     [30, 20 * 60, true],
     [30, 31 * 60, false],
     [0, 1, false],
-  ])('set to %i minutes, an upload %i s after the close is taken: %s', async (minutes, after, taken) => {
-    expect(await centre.admin('POST', 'late-grace', { minutes })).toEqual({ minutes });
-    const s = await sitting();
-    const times = await s.close('section');
-    await centre.advance(after);
-    const answer = await s.put({ answers: { ...HELD, '1': 'ALPHA' }, seq: 6, changed_at: { '1': mid(times) } });
-    expect(codeOf(answer)).toBe(taken ? undefined : 'section_closed');
-    expect((await s.stored()).sections[0].answers['1']).toBe(taken ? 'ALPHA' : 'alpha');
-  });
+  ])(
+    'set to %i minutes, an upload %i s after the close is taken: %s',
+    async (minutes, after, taken) => {
+      expect(await centre.admin('POST', 'late-grace', { minutes })).toEqual({ minutes });
+      const s = await sitting();
+      const times = await s.close('section');
+      await centre.advance(after);
+      const answer = await s.put({
+        answers: { ...HELD, '1': 'ALPHA' },
+        seq: 6,
+        changed_at: { '1': mid(times) },
+      });
+      expect(codeOf(answer)).toBe(taken ? undefined : 'section_closed');
+      expect((await s.stored()).sections[0].answers['1']).toBe(taken ? 'ALPHA' : 'alpha');
+    },
+  );
 
   test('results released when the grace period ended stay released when it is made longer', async () => {
     const s = await sitting('on_submit', true);
@@ -538,7 +829,11 @@ describe('the grace period', () => {
     await centre.admin('POST', 'late-grace', { minutes: 30 });
     const again = dataOf(await centre.api('GET', `ielts/attempts/${s.id}/`, { token: s.token }));
     expect(again.results).toEqual(shown.results);
-    const late = await s.put({ answers: { ...HELD, '1': 'ALPHA' }, seq: 6, changed_at: { '1': mid(times) } });
+    const late = await s.put({
+      answers: { ...HELD, '1': 'ALPHA' },
+      seq: 6,
+      changed_at: { '1': mid(times) },
+    });
     expect([codeOf(late), late.body.errors]).toEqual(['section_closed', { refused: ['1'] }]);
   });
 
@@ -551,7 +846,11 @@ describe('the grace period', () => {
   ])('%s is refused', async (_label, minutes) => {
     await centre.admin('POST', 'late-grace', { minutes: 25 });
     const answer = await adminCall('POST', 'late-grace', { minutes });
-    expect([answer.status, codeOf(answer), Object.keys(answer.body.errors)]).toEqual([400, 'validation_error', ['minutes']]);
+    expect([answer.status, codeOf(answer), Object.keys(answer.body.errors)]).toEqual([
+      400,
+      'validation_error',
+      ['minutes'],
+    ]);
     expect(await centre.admin('GET', 'late-grace')).toEqual({ minutes: 25 });
   });
 
@@ -567,7 +866,12 @@ describe('the release of an attempt handed in by time, at the end of the grace p
   const GRACE = 10 * 60_000;
   test.each([
     ['just after the hand-in', 1000, GRACE, null],
-    ['at the very end of the grace period, when a late upload is still listened to', GRACE, GRACE, null],
+    [
+      'at the very end of the grace period, when a late upload is still listened to',
+      GRACE,
+      GRACE,
+      null,
+    ],
     ['a moment after its end, dated at its end', GRACE + 1, GRACE, HANDED_IN + GRACE],
     ['hours after its end, dated at its end', 5 * 3600_000, GRACE, HANDED_IN + GRACE],
     ['with no grace period, a moment after the hand-in', 1, 0, HANDED_IN],

@@ -58,12 +58,19 @@ function earlierDatabase(file: string): void {
   const db = new Database(file);
   db.exec(EARLIER_SCHEMA);
   const now = Date.now();
-  db.prepare('INSERT INTO candidates (id, name, created_at) VALUES (1, ?, ?)').run('Earlier Candidate', now);
+  db.prepare('INSERT INTO candidates (id, name, created_at) VALUES (1, ?, ?)').run(
+    'Earlier Candidate',
+    now,
+  );
   db.prepare('INSERT INTO tokens (token_hash, candidate_id) VALUES (?, 1)').run(tokenDigest(TOKEN));
   db.prepare(
     `INSERT INTO rooms (code, title, test_id, sections, opens_at, closes_at, release, pause_allowed, replay_allowed)
      VALUES ('KL-7001', '', 'academic-1', ?, ?, ?, 'manual', 0, 0)`,
-  ).run(JSON.stringify([{ section: 'listening', minutes: 22, review_minutes: 2 }]), now - 3600_000, now + 3600_000);
+  ).run(
+    JSON.stringify([{ section: 'listening', minutes: 22, review_minutes: 2 }]),
+    now - 3600_000,
+    now + 3600_000,
+  );
   db.prepare(
     `INSERT INTO attempts (id, room_code, candidate_id, candidate_name, feedback_language, started_at)
      VALUES (?, 'KL-7001', 1, 'Earlier Candidate', 'en', ?)`,
@@ -75,7 +82,11 @@ function earlierDatabase(file: string): void {
   db.prepare(
     `INSERT INTO rooms (code, title, test_id, sections, opens_at, closes_at, release, pause_allowed, replay_allowed)
      VALUES ('KL-7002', '', 'academic-1', ?, ?, ?, 'on_submit', 0, 0)`,
-  ).run(JSON.stringify([{ section: 'listening', minutes: 22, review_minutes: 2 }]), now - 3 * 3600_000, now + 3600_000);
+  ).run(
+    JSON.stringify([{ section: 'listening', minutes: 22, review_minutes: 2 }]),
+    now - 3 * 3600_000,
+    now + 3600_000,
+  );
   const handedIn = now - 60_000;
   db.prepare(
     `INSERT INTO attempts (id, room_code, candidate_id, candidate_name, feedback_language, started_at, submitted_at)
@@ -84,7 +95,13 @@ function earlierDatabase(file: string): void {
   db.prepare(
     `INSERT INTO attempt_sections (attempt_id, section, position, started_at, deadline, submitted_at, seq, answers)
      VALUES (?, 'listening', 0, ?, ?, ?, 2, ?)`,
-  ).run(HANDED_IN, handedIn - 600_000, handedIn + 840_000, handedIn, JSON.stringify({ '1': 'harbour' }));
+  ).run(
+    HANDED_IN,
+    handedIn - 600_000,
+    handedIn + 840_000,
+    handedIn,
+    JSON.stringify({ '1': 'harbour' }),
+  );
   db.close();
 }
 
@@ -94,19 +111,42 @@ test('an earlier database is upgraded in place, keeping what it held', async () 
   const secret = 'migration-secret';
   let running = await startCentre({ db: file, port: 0, adminSecret: secret });
   try {
-    const admin = async (method: string, path: string) => (await request(running.port, method, `/admin/${path}`, { token: secret })).body;
+    const admin = async (method: string, path: string) =>
+      (await request(running.port, method, `/admin/${path}`, { token: secret })).body;
     const before = await admin('GET', `attempts/${ATTEMPT}`);
-    expect(before).toMatchObject({ candidate_name: 'Earlier Candidate', device_id: null, barred_devices: [] });
-    expect(before.sections[0]).toMatchObject({ state: 'in_progress', seq: 3, answers: { '1': 'harbour' }, acked_at: null, late: {} });
+    expect(before).toMatchObject({
+      candidate_name: 'Earlier Candidate',
+      device_id: null,
+      barred_devices: [],
+    });
+    expect(before.sections[0]).toMatchObject({
+      state: 'in_progress',
+      seq: 3,
+      answers: { '1': 'harbour' },
+      acked_at: null,
+      late: {},
+    });
     // Results released at the hand-in before the upgrade are still out.
-    const released = dataOf(await request(running.port, 'GET', `/public/apps/ielts/attempts/${HANDED_IN}/`, { token: TOKEN }));
-    expect([released.status, released.results?.listening?.questions?.[0]?.answer]).toEqual(['completed', 'harbour']);
+    const released = dataOf(
+      await request(running.port, 'GET', `/public/apps/ielts/attempts/${HANDED_IN}/`, {
+        token: TOKEN,
+      }),
+    );
+    expect([released.status, released.results?.listening?.questions?.[0]?.answer]).toEqual([
+      'completed',
+      'harbour',
+    ]);
 
     // The old attempt binds on its first call with a device id and takes answers as before.
     const put = (device: string, seq: number) =>
       request(running.port, 'PUT', `/public/apps/ielts/attempts/${ATTEMPT}/answers/`, {
         token: TOKEN,
-        body: { section: 'listening', answers: { '1': 'harbour', '2': 'ferry' }, seq, device_id: device },
+        body: {
+          section: 'listening',
+          answers: { '1': 'harbour', '2': 'ferry' },
+          seq,
+          device_id: device,
+        },
       });
     expect(dataOf(await put('first-computer', 4))).toEqual({ seq: 4, stored: true });
     expect((await put('second-computer', 5)).body.error.code).toBe('other_device');
@@ -133,6 +173,8 @@ test('a database from a newer centre is not opened', async () => {
   db.close();
   await expect(startCentre({ db: file, port: 0 })).rejects.toThrow(/newer centre/);
   const after = new Database(file, { readonly: true });
-  expect(after.prepare("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table'").get()).toEqual({ n: 0 });
+  expect(
+    after.prepare("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table'").get(),
+  ).toEqual({ n: 0 });
   after.close();
 });

@@ -32,7 +32,8 @@ function freePort(): Promise<number> {
 /** A candidate's calls to the running centre, over loopback. */
 function candidateOf(centre: RunningCentre, token: string) {
   const port = Number(new URL(centre.base).port);
-  return (method: string, path: string, body?: unknown) => request(port, method, `/public/apps/ielts/${path}`, { token, body });
+  return (method: string, path: string, body?: unknown) =>
+    request(port, method, `/public/apps/ielts/${path}`, { token, body });
 }
 
 describe('a centre killed and started again', () => {
@@ -46,9 +47,17 @@ describe('a centre killed and started again', () => {
     const call = candidateOf(centre, centre.candidates[0]!.token);
     const id = (await call('POST', 'rooms/KL-4827/join/', {})).body.data.attempt.id as string;
     await call('POST', `attempts/${id}/sections/listening/start/`, {});
-    await call('PUT', `attempts/${id}/answers/`, { section: 'listening', answers: { '1': 'harbour', '2': 'ferry' }, seq: 3 });
+    await call('PUT', `attempts/${id}/answers/`, {
+      section: 'listening',
+      answers: { '1': 'harbour', '2': 'ferry' },
+      seq: 3,
+    });
     const before = await centre.storedAttempt(id);
-    expect(before.sections[0]).toMatchObject({ state: 'in_progress', seq: 3, answers: { '1': 'harbour', '2': 'ferry' } });
+    expect(before.sections[0]).toMatchObject({
+      state: 'in_progress',
+      seq: 3,
+      answers: { '1': 'harbour', '2': 'ferry' },
+    });
     const base = centre.base;
 
     await centre.restart();
@@ -57,9 +66,20 @@ describe('a centre killed and started again', () => {
     // The code the candidate had before the crash still opens the same attempt.
     const view = await call('GET', `attempts/${id}/`);
     expect([view.status, dataOf(view).sections[0].seq]).toEqual([200, 3]);
-    expect(dataOf(await call('PUT', `attempts/${id}/answers/`, { section: 'listening', answers: { '1': 'harbour' }, seq: 4 }))).toEqual({ seq: 4, stored: true });
+    expect(
+      dataOf(
+        await call('PUT', `attempts/${id}/answers/`, {
+          section: 'listening',
+          answers: { '1': 'harbour' },
+          seq: 4,
+        }),
+      ),
+    ).toEqual({ seq: 4, stored: true });
     // The demo was not seeded a second time: one attempt, in the room it was made in.
-    const attempts = (await centre.admin('GET', '/admin/attempts')) as { id: string; room_code: string }[];
+    const attempts = (await centre.admin('GET', '/admin/attempts')) as {
+      id: string;
+      room_code: string;
+    }[];
     expect(attempts.map((a) => [a.id, a.room_code])).toEqual([[id, 'KL-4827']]);
   });
 
@@ -67,13 +87,25 @@ describe('a centre killed and started again', () => {
     const call = candidateOf(centre, centre.candidates[1]!.token);
     const id = (await call('POST', 'rooms/KL-4827/join/', {})).body.data.attempt.id as string;
     await call('POST', `attempts/${id}/sections/listening/start/`, {});
-    await call('PUT', `attempts/${id}/answers/`, { section: 'listening', answers: { '5': 'kept' }, seq: 1 });
+    await call('PUT', `attempts/${id}/answers/`, {
+      section: 'listening',
+      answers: { '5': 'kept' },
+      seq: 1,
+    });
     const moved = await centre.moveDeadline(id, 'listening', 0);
     expect(moved.sections[0]!.deadline).not.toBeNull();
-    const late = await call('PUT', `attempts/${id}/answers/`, { section: 'listening', answers: { '5': 'late' }, seq: 2 });
+    const late = await call('PUT', `attempts/${id}/answers/`, {
+      section: 'listening',
+      answers: { '5': 'late' },
+      seq: 2,
+    });
     expect(codeOf(late)).toBe('section_closed');
     await centre.restart();
-    expect((await centre.storedAttempt(id)).sections[0]).toMatchObject({ state: 'submitted', seq: 1, answers: { '5': 'kept' } });
+    expect((await centre.storedAttempt(id)).sections[0]).toMatchObject({
+      state: 'submitted',
+      seq: 1,
+      answers: { '5': 'kept' },
+    });
     await expect(centre.storedAttempt('no-such-attempt')).rejects.toThrow(/404.*attempt_not_found/);
   });
 });
@@ -84,11 +116,16 @@ test('a given port, database and admin secret are used, and the database outlive
   const first = await startCentre({ port, db, adminSecret: 'given-admin-secret' });
   let id: string;
   try {
-    expect([new URL(first.base).port, first.adminSecret]).toEqual([String(port), 'given-admin-secret']);
+    expect([new URL(first.base).port, first.adminSecret]).toEqual([
+      String(port),
+      'given-admin-secret',
+    ]);
     const call = candidateOf(first, first.candidates[0]!.token);
     id = (await call('POST', 'rooms/KL-4827/join/', {})).body.data.attempt.id as string;
     await first.restart();
-    expect((await request(port, 'GET', '/admin/clock', { token: 'given-admin-secret' })).status).toBe(200);
+    expect(
+      (await request(port, 'GET', '/admin/clock', { token: 'given-admin-secret' })).status,
+    ).toBe(200);
   } finally {
     await first.stop();
   }

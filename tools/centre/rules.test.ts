@@ -18,7 +18,10 @@ async function joined(spec: Record<string, unknown> = {}) {
   const code = nextCode();
   await centre.room({ code, ...(await centre.openWindow()), ...spec });
   const who = await centre.candidate();
-  const answer = await centre.api('POST', `ielts/rooms/${code}/join/`, { token: who.token, body: { feedback_language: 'en' } });
+  const answer = await centre.api('POST', `ielts/rooms/${code}/join/`, {
+    token: who.token,
+    body: { feedback_language: 'en' },
+  });
   expect(answer.status).toBe(200);
   return { code, token: who.token, attempt: dataOf(answer).attempt };
 }
@@ -37,9 +40,21 @@ describe('room states and joining', () => {
     const who = await centre.candidate();
     const lookup = await centre.api('GET', `ielts/rooms/${code}/`, { token: who.token });
     expect(lookup.status).toBe(200);
-    expect(dataOf(lookup)).toMatchObject({ room: { code, state }, attempt: null, can_join: canJoin, reason });
-    const join = await centre.api('POST', `ielts/rooms/${code}/join/`, { token: who.token, body: { feedback_language: 'uz' } });
-    if (canJoin) expect(dataOf(join).attempt).toMatchObject({ status: 'in_progress', candidate_name: 'Test Candidate' });
+    expect(dataOf(lookup)).toMatchObject({
+      room: { code, state },
+      attempt: null,
+      can_join: canJoin,
+      reason,
+    });
+    const join = await centre.api('POST', `ielts/rooms/${code}/join/`, {
+      token: who.token,
+      body: { feedback_language: 'uz' },
+    });
+    if (canJoin)
+      expect(dataOf(join).attempt).toMatchObject({
+        status: 'in_progress',
+        candidate_name: 'Test Candidate',
+      });
     else expect([join.status, codeOf(join)]).toEqual([403, reason]);
   });
 
@@ -50,7 +65,9 @@ describe('room states and joining', () => {
     ["KL-1' OR '1'='1", 'room_not_found'],
   ])('looking up %s gives %s', async (code, expected) => {
     const who = await centre.candidate();
-    const answer = await centre.api('GET', `ielts/rooms/${encodeURIComponent(code)}/`, { token: who.token });
+    const answer = await centre.api('GET', `ielts/rooms/${encodeURIComponent(code)}/`, {
+      token: who.token,
+    });
     expect([answer.status, codeOf(answer)]).toEqual([404, expected]);
   });
 
@@ -59,11 +76,19 @@ describe('room states and joining', () => {
     const other = await centre.candidate('Someone Else');
     const code = nextCode();
     await centre.room({ code, ...(await centre.openWindow()), invite: [listed.id] });
-    const otherLookup = dataOf(await centre.api('GET', `ielts/rooms/${code}/`, { token: other.token }));
+    const otherLookup = dataOf(
+      await centre.api('GET', `ielts/rooms/${code}/`, { token: other.token }),
+    );
     expect([otherLookup.can_join, otherLookup.reason]).toEqual([false, 'not_invited']);
-    const otherJoin = await centre.api('POST', `ielts/rooms/${code}/join/`, { token: other.token, body: {} });
+    const otherJoin = await centre.api('POST', `ielts/rooms/${code}/join/`, {
+      token: other.token,
+      body: {},
+    });
     expect(codeOf(otherJoin)).toBe('not_invited');
-    const listedJoin = await centre.api('POST', `ielts/rooms/${code}/join/`, { token: listed.token, body: {} });
+    const listedJoin = await centre.api('POST', `ielts/rooms/${code}/join/`, {
+      token: listed.token,
+      body: {},
+    });
     expect(dataOf(listedJoin).attempt.candidate_name).toBe('Listed One');
   });
 
@@ -76,7 +101,10 @@ describe('room states and joining', () => {
     const code = nextCode();
     await centre.room({ code, ...(await centre.openWindow()) });
     const nameless = await centre.candidate('');
-    const answer = await centre.api('POST', `ielts/rooms/${code}/join/`, { token: nameless.token, body: { feedback_language: 'ru', name } });
+    const answer = await centre.api('POST', `ielts/rooms/${code}/join/`, {
+      token: nameless.token,
+      body: { feedback_language: 'ru', name },
+    });
     expect(answer.status).toBe(status);
     if (status === 200) expect(dataOf(answer).attempt.candidate_name).toBe(outcome);
     else expect(codeOf(answer)).toBe(outcome);
@@ -86,7 +114,9 @@ describe('room states and joining', () => {
     const { code, token, attempt } = await joined();
     const again = await centre.api('POST', `ielts/rooms/${code}/join/`, { token, body: {} });
     expect(dataOf(again).attempt.id).toBe(attempt.id);
-    expect(dataOf(await centre.api('GET', `ielts/rooms/${code}/`, { token })).attempt.id).toBe(attempt.id);
+    expect(dataOf(await centre.api('GET', `ielts/rooms/${code}/`, { token })).attempt.id).toBe(
+      attempt.id,
+    );
   });
 });
 
@@ -99,34 +129,63 @@ describe('sections', () => {
     const { attempt, token } = await joined();
     let last;
     for (const section of steps) {
-      last = await centre.api('POST', `ielts/attempts/${attempt.id}/sections/${section}/start/`, { token, body: {} });
-      if (section === 'listening') await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/submit/`, { token, body: {} });
+      last = await centre.api('POST', `ielts/attempts/${attempt.id}/sections/${section}/start/`, {
+        token,
+        body: {},
+      });
+      if (section === 'listening')
+        await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/submit/`, {
+          token,
+          body: {},
+        });
     }
     expect(codeOf(last!)).toBe(code);
   });
 
   test('starting sets the deadline from the minutes plus the review minutes, and the package hides the key', async () => {
     const { attempt, token } = await joined();
-    const answer = await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/start/`, { token, body: {} });
+    const answer = await centre.api(
+      'POST',
+      `ielts/attempts/${attempt.id}/sections/listening/start/`,
+      { token, body: {} },
+    );
     const { attempt: after, package: pkg } = dataOf(answer);
     const listening = after.sections[0];
     expect(listening.state).toBe('in_progress');
-    expect(Date.parse(listening.deadline) - Date.parse(listening.started_at)).toBe((22 + 2) * 60_000);
+    expect(Date.parse(listening.deadline) - Date.parse(listening.started_at)).toBe(
+      (22 + 2) * 60_000,
+    );
     expect(listening.seconds_left).toBeGreaterThan(24 * 60 - 5);
     expect(listening.seconds_left).toBeLessThanOrEqual(24 * 60);
     expect(JSON.stringify(pkg.content)).not.toMatch(/"answer"|"explanation"/);
-    expect(Object.keys(pkg.media).sort()).toEqual(['part1.ogg', 'part2.ogg', 'part3.ogg', 'part4.ogg']);
+    expect(Object.keys(pkg.media).sort()).toEqual([
+      'part1.ogg',
+      'part2.ogg',
+      'part3.ogg',
+      'part4.ogg',
+    ]);
     expect(pkg.media_expires_in).toBe(3600);
     // Starting again resumes: the same deadline.
-    const again = dataOf(await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/start/`, { token, body: {} }));
+    const again = dataOf(
+      await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/start/`, {
+        token,
+        body: {},
+      }),
+    );
     expect(again.attempt.sections[0].deadline).toBe(listening.deadline);
   });
 
   test('answers by seq: only a higher seq replaces, and the server reports the seq it holds', async () => {
     const { attempt, token } = await joined();
-    await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/start/`, { token, body: {} });
+    await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/start/`, {
+      token,
+      body: {},
+    });
     const put = (seq: number, answers: Record<string, string>) =>
-      centre.api('PUT', `ielts/attempts/${attempt.id}/answers/`, { token, body: { section: 'listening', answers, seq } });
+      centre.api('PUT', `ielts/attempts/${attempt.id}/answers/`, {
+        token,
+        body: { section: 'listening', answers, seq },
+      });
     const steps: [number, Record<string, string>, boolean, number][] = [
       [3, { '1': 'library' }, true, 3],
       [2, { '1': 'older' }, false, 3],
@@ -144,15 +203,25 @@ describe('sections', () => {
 
   test('a section past its deadline is closed: answers refused, the next section may start', async () => {
     const { attempt, token } = await joined();
-    await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/start/`, { token, body: {} });
+    await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/start/`, {
+      token,
+      body: {},
+    });
     await centre.advance(24 * 60 + 1);
-    const put = await centre.api('PUT', `ielts/attempts/${attempt.id}/answers/`, { token, body: { section: 'listening', answers: {}, seq: 1 } });
+    const put = await centre.api('PUT', `ielts/attempts/${attempt.id}/answers/`, {
+      token,
+      body: { section: 'listening', answers: {}, seq: 1 },
+    });
     // Refusals of this endpoint arrive as status 200 with success false.
     expect([put.status, put.body.success, codeOf(put)]).toEqual([200, false, 'section_closed']);
     const view = dataOf(await centre.api('GET', `ielts/attempts/${attempt.id}/`, { token }));
     expect(view.sections[0].state).toBe('submitted');
     expect(view.sections[0].seconds_left).toBeUndefined();
-    const reading = await centre.api('POST', `ielts/attempts/${attempt.id}/sections/reading/start/`, { token, body: {} });
+    const reading = await centre.api(
+      'POST',
+      `ielts/attempts/${attempt.id}/sections/reading/start/`,
+      { token, body: {} },
+    );
     expect(dataOf(reading).attempt.sections[1].state).toBe('in_progress');
   });
 
@@ -162,25 +231,42 @@ describe('sections', () => {
   ])('%s', async (_label, path, status, code) => {
     const { attempt, token } = await joined();
     const method = path === 'answers/' ? 'PUT' : 'POST';
-    const answer = await centre.api(method, `ielts/attempts/${attempt.id}/${path}`, { token, body: { section: 'reading', answers: {}, seq: 1 } });
+    const answer = await centre.api(method, `ielts/attempts/${attempt.id}/${path}`, {
+      token,
+      body: { section: 'reading', answers: {}, seq: 1 },
+    });
     expect([answer.status, codeOf(answer)]).toEqual([status, code]);
   });
 
   test('a handed-in attempt refuses a second hand-in and further answers', async () => {
     const { attempt, token } = await joined();
-    await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/start/`, { token, body: {} });
-    const first = await centre.api('POST', `ielts/attempts/${attempt.id}/submit/`, { token, body: {} });
+    await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/start/`, {
+      token,
+      body: {},
+    });
+    const first = await centre.api('POST', `ielts/attempts/${attempt.id}/submit/`, {
+      token,
+      body: {},
+    });
     expect(first.body.attempt.status).not.toBe('in_progress');
-    const second = await centre.api('POST', `ielts/attempts/${attempt.id}/submit/`, { token, body: {} });
+    const second = await centre.api('POST', `ielts/attempts/${attempt.id}/submit/`, {
+      token,
+      body: {},
+    });
     expect([second.status, codeOf(second)]).toEqual([409, 'attempt_submitted']);
-    const start = await centre.api('POST', `ielts/attempts/${attempt.id}/sections/reading/start/`, { token, body: {} });
+    const start = await centre.api('POST', `ielts/attempts/${attempt.id}/sections/reading/start/`, {
+      token,
+      body: {},
+    });
     expect(codeOf(start)).toBe('attempt_submitted');
   });
 
   test("another candidate's attempt does not exist for them", async () => {
     const { attempt } = await joined();
     const stranger = await centre.candidate();
-    const answer = await centre.api('GET', `ielts/attempts/${attempt.id}/`, { token: stranger.token });
+    const answer = await centre.api('GET', `ielts/attempts/${attempt.id}/`, {
+      token: stranger.token,
+    });
     expect([answer.status, codeOf(answer)]).toEqual([404, 'not_found']);
   });
 });
@@ -188,10 +274,20 @@ describe('sections', () => {
 describe('marking and release', () => {
   async function sitListening(release: string, extra: Record<string, unknown> = {}) {
     const { attempt, token, code } = await joined({ release, sections: ['listening'], ...extra });
-    await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/start/`, { token, body: {} });
+    await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/start/`, {
+      token,
+      body: {},
+    });
     // Question 1 of the built-in test; its key is read back from the marking to stay honest.
-    await centre.api('PUT', `ielts/attempts/${attempt.id}/answers/`, { token, body: { section: 'listening', answers: { '1': 'x' }, seq: 1 } });
-    const submitted = await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/submit/`, { token, body: {} });
+    await centre.api('PUT', `ielts/attempts/${attempt.id}/answers/`, {
+      token,
+      body: { section: 'listening', answers: { '1': 'x' }, seq: 1 },
+    });
+    const submitted = await centre.api(
+      'POST',
+      `ielts/attempts/${attempt.id}/sections/listening/submit/`,
+      { token, body: {} },
+    );
     return { attempt, token, code, after: submitted.body.attempt };
   }
 
@@ -210,9 +306,17 @@ describe('marking and release', () => {
     const { after: probe } = await sitListening('on_submit');
     const right = probe.results.listening.questions[0].accepted[0];
     const { attempt, token } = await joined({ sections: ['listening'] });
-    await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/start/`, { token, body: {} });
-    await centre.api('PUT', `ielts/attempts/${attempt.id}/answers/`, { token, body: { section: 'listening', answers: { '1': right }, seq: 1 } });
-    const after = (await centre.api('POST', `ielts/attempts/${attempt.id}/submit/`, { token, body: {} })).body.attempt;
+    await centre.api('POST', `ielts/attempts/${attempt.id}/sections/listening/start/`, {
+      token,
+      body: {},
+    });
+    await centre.api('PUT', `ielts/attempts/${attempt.id}/answers/`, {
+      token,
+      body: { section: 'listening', answers: { '1': right }, seq: 1 },
+    });
+    const after = (
+      await centre.api('POST', `ielts/attempts/${attempt.id}/submit/`, { token, body: {} })
+    ).body.attempt;
     expect(after.results.listening.raw).toBe(1);
   });
 
@@ -235,12 +339,25 @@ describe('marking and release', () => {
 
   test('room Writing is assessed by the centre: pending first, then done', async () => {
     const { attempt, token } = await joined({ sections: ['writing'] });
-    await centre.api('POST', `ielts/attempts/${attempt.id}/sections/writing/start/`, { token, body: {} });
+    await centre.api('POST', `ielts/attempts/${attempt.id}/sections/writing/start/`, {
+      token,
+      body: {},
+    });
     const essay = 'Technology has changed the way people work. '.repeat(12);
-    await centre.api('PUT', `ielts/attempts/${attempt.id}/answers/`, { token, body: { section: 'writing', answers: { '1': 'Too short.', '2': essay }, seq: 1 } });
-    const after = (await centre.api('POST', `ielts/attempts/${attempt.id}/submit/`, { token, body: {} })).body.attempt;
+    await centre.api('PUT', `ielts/attempts/${attempt.id}/answers/`, {
+      token,
+      body: { section: 'writing', answers: { '1': 'Too short.', '2': essay }, seq: 1 },
+    });
+    const after = (
+      await centre.api('POST', `ielts/attempts/${attempt.id}/submit/`, { token, body: {} })
+    ).body.attempt;
     expect(after.status).toBe('submitted');
-    expect(after.results.writing).toMatchObject({ pending: true, band: null, task1: { status: 'too_short', band: 1 }, task2: { status: 'assessing' } });
+    expect(after.results.writing).toMatchObject({
+      pending: true,
+      band: null,
+      task1: { status: 'too_short', band: 1 },
+      task2: { status: 'assessing' },
+    });
     await centre.advance(3);
     const done = dataOf(await centre.api('GET', `ielts/attempts/${attempt.id}/`, { token }));
     expect(done.status).toBe('completed');

@@ -7,11 +7,15 @@ import { join } from 'node:path';
 import { randomBytes } from 'node:crypto';
 import { startCentre, type RunningCentre } from './src/server';
 
+/** JSON as the tests read it: any field may be reached for, and a wrong one fails the test. */
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- answers under test are read loosely
+export type Json = any;
+
 export interface Answer {
   status: number;
   headers: http.IncomingHttpHeaders;
   text: string;
-  body: any;
+  body: Json;
 }
 
 export interface CallOptions {
@@ -20,7 +24,12 @@ export interface CallOptions {
   headers?: Record<string, string>;
 }
 
-export function request(port: number, method: string, path: string, options: CallOptions = {}): Promise<Answer> {
+export function request(
+  port: number,
+  method: string,
+  path: string,
+  options: CallOptions = {},
+): Promise<Answer> {
   return new Promise((resolve, reject) => {
     const payload = options.body === undefined ? undefined : JSON.stringify(options.body);
     const req = http.request(
@@ -43,7 +52,7 @@ export function request(port: number, method: string, path: string, options: Cal
         res.on('data', (c: Buffer) => chunks.push(c));
         res.on('end', () => {
           const text = Buffer.concat(chunks).toString('utf8');
-          let body: unknown = null;
+          let body: unknown;
           try {
             body = text === '' ? null : JSON.parse(text);
           } catch {
@@ -64,12 +73,15 @@ export interface TestCentre {
   dir: string;
   db: string;
   api: (method: string, path: string, options?: CallOptions) => Promise<Answer>;
-  admin: (method: string, path: string, body?: unknown) => Promise<any>;
+  admin: (method: string, path: string, body?: unknown) => Promise<Json>;
   candidate: (name?: string) => Promise<{ id: number; token: string; name: string }>;
-  room: (spec: Record<string, unknown>) => Promise<any>;
+  room: (spec: Record<string, unknown>) => Promise<Json>;
   advance: (seconds: number) => Promise<void>;
   /** A room window around the centre's own now, which tests move forward. */
-  openWindow: (hoursBefore?: number, hoursAfter?: number) => Promise<{ opens_at: string; closes_at: string }>;
+  openWindow: (
+    hoursBefore?: number,
+    hoursAfter?: number,
+  ) => Promise<{ opens_at: string; closes_at: string }>;
   restart: () => Promise<void>;
   stop: () => Promise<void>;
 }
@@ -83,9 +95,13 @@ export async function startTestCentre(): Promise<TestCentre> {
     running: await start(),
     dir,
     db,
-    api: (method, path, options) => request(centre.running.port, method, `/public/apps/${path}`, options),
+    api: (method, path, options) =>
+      request(centre.running.port, method, `/public/apps/${path}`, options),
     admin: async (method, path, body) => {
-      const answer = await request(centre.running.port, method, `/admin/${path}`, { token: adminSecret, body });
+      const answer = await request(centre.running.port, method, `/admin/${path}`, {
+        token: adminSecret,
+        body,
+      });
       if (answer.status !== 200) throw new Error(`admin ${path}: ${answer.status} ${answer.text}`);
       return answer.body;
     },
@@ -96,7 +112,10 @@ export async function startTestCentre(): Promise<TestCentre> {
     },
     openWindow: async (hoursBefore = 1, hoursAfter = 4) => {
       const now = Date.parse((await centre.admin('GET', 'clock')).now);
-      return { opens_at: new Date(now - hoursBefore * 3600_000).toISOString(), closes_at: new Date(now + hoursAfter * 3600_000).toISOString() };
+      return {
+        opens_at: new Date(now - hoursBefore * 3600_000).toISOString(),
+        closes_at: new Date(now + hoursAfter * 3600_000).toISOString(),
+      };
     },
     restart: async () => {
       await centre.running.close();
@@ -111,8 +130,10 @@ export async function startTestCentre(): Promise<TestCentre> {
 }
 
 /** The data of an answer in any of the success forms. */
-export function dataOf(answer: Answer): any {
-  return answer.body && typeof answer.body === 'object' && 'success' in answer.body ? answer.body.data : answer.body;
+export function dataOf(answer: Answer): Json {
+  return answer.body && typeof answer.body === 'object' && 'success' in answer.body
+    ? answer.body.data
+    : answer.body;
 }
 
 /** The error code of an answer in any of the failure forms. */

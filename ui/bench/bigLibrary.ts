@@ -1,10 +1,10 @@
 // A library of 1,000 realistic attempts (650 practice, 350 room records with results, Writing
 // assessments and some kept content), about 14 MB as a file: what the save and typing benchmarks
 // measure against.
-import type { AttemptResults } from '../centre/attempt';
-import { reading } from '../practice/builtin/academic-1/reading';
-import { writing as writingContent } from '../practice/builtin/academic-1/writing';
-import { normaliseAssessment } from '../library/assessment';
+import type { AttemptResults } from '../../domain/protocol/attempt';
+import { reading } from '../../domain/content/academic-1/reading';
+import { writing as writingContent } from '../../domain/content/academic-1/writing';
+import { normaliseAssessment } from '../../domain/protocol/assessment';
 import {
   EMPTY_LIBRARY,
   changeRoomWork,

@@ -1,9 +1,9 @@
 // Marks a 40-question section and converts it to a band, over and over, and prints the median
 // time per call. Run with: npx vitest bench --run bench/marking.bench.ts
 import { afterAll, bench } from 'vitest';
-import type { AnswerKeyEntry } from '../package/types';
-import { sectionBand } from '../scoring/bands';
-import { markSection } from '../scoring/marking';
+import type { AnswerKeyEntry } from '../../domain/package/types';
+import { sectionBand } from '../../domain/scoring/bands';
+import { markSection } from '../../domain/scoring/marking';
 
 // A section shaped like a real one: completion with optional words and word limits, single
 // letters, one two-letter question and verdicts, answered with a mix of right and wrong forms.

@@ -10,7 +10,7 @@ import { bench, describe } from 'vitest';
 import { en } from '../i18n/catalogues/en';
 import { formatters } from '../i18n/format';
 import { messagesStore } from '../i18n/messages';
-import { normaliseAssessment } from '../library/assessment';
+import { normaliseAssessment } from '../../domain/protocol/assessment';
 import { WritingReport } from '../results/WritingReport';
 import { locateIssues, markedParagraphs } from '../results/writingReportView';
 

@@ -2,7 +2,7 @@
 // the host's relay (or, in the browser preview, directly) and turns whatever happens into either
 // the answer's data or one normalised error code. Callers never see a transport exception.
 import type { CentreAnswer, CentreCallOptions } from '../bridge/bridge';
-import type { SectionKey } from '../package/types';
+import type { SectionKey } from '../../domain/package/types';
 
 export interface CentreError {
   readonly code: string;

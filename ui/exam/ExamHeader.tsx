@@ -1,7 +1,7 @@
 // The dark header: who is sitting, which section, the clock, and the header's buttons.
 import { Icon } from '../widgets/Icon';
 import type { IconName } from '../widgets/icons';
-import type { SectionKey } from '../package/types';
+import type { SectionKey } from '../../domain/package/types';
 import type { ReactNode } from 'react';
 import { useMessages } from '../i18n/useMessages';
 import { BrandSymbol } from '../widgets/Brand';

@@ -20,8 +20,12 @@ import { WritingBody as WritingTask } from './writing/WritingBody';
 import { runHighlightShortcut, shortcutOf } from './keyboard';
 import { Navigator } from './Navigator';
 import { sectionBlocks } from './navigation';
-import { numberRange } from '../package/views';
-import { type ListeningSection, type ReadingSection, type WritingSection } from '../package/types';
+import { numberRange } from '../../domain/package/views';
+import {
+  type ListeningSection,
+  type ReadingSection,
+  type WritingSection,
+} from '../../domain/package/types';
 import { ReviewScreen } from './ReviewScreen';
 import {
   QUESTION_ATTR,

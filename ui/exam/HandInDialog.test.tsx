@@ -8,7 +8,7 @@ import { uz } from '../i18n/catalogues/uz';
 import { formatters } from '../i18n/format';
 import { messagesStore } from '../i18n/messages';
 import type { SectionWork } from '../library/types';
-import type { ReadingSection, SectionContent, WritingSection } from '../package/types';
+import type { ReadingSection, SectionContent, WritingSection } from '../../domain/package/types';
 import { installDomRoot } from '../widgets/testing/domRoot';
 import type { ExamSession } from './examState';
 import { HandInDialog } from './HandInDialog';

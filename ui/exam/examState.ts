@@ -1,6 +1,6 @@
 // The containers through which the sitting logic opens the exam player on one section and
 // receives the work back. The operations on them belong to the exam player.
-import type { SectionContent, SectionKey, TestVariant } from '../package/types';
+import type { SectionContent, SectionKey, TestVariant } from '../../domain/package/types';
 import { emptyWork, type SectionWork } from '../library/types';
 import type { AttemptKind } from '../state/route';
 import { createStore } from '../state/store';

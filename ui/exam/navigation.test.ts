@@ -1,7 +1,11 @@
 import { describe, expect, test } from 'vitest';
 import { currentInBlock, sectionBlocks, stepSlot, type Direction } from './navigation';
-import { questionSlots } from '../package/views';
-import { type ListeningSection, type QuestionGroup, type WritingSection } from '../package/types';
+import { questionSlots } from '../../domain/package/views';
+import {
+  type ListeningSection,
+  type QuestionGroup,
+  type WritingSection,
+} from '../../domain/package/types';
 
 const completion = (...numbers: number[]): QuestionGroup => ({
   type: 'completion',

@@ -1,5 +1,5 @@
 // Previous and next over the section's question slots (the tasks in Writing).
-import { questionSlots } from '../package/views';
+import { questionSlots } from '../../domain/package/views';
 import {
   type ListeningSection,
   type QuestionSlot,
@@ -7,7 +7,7 @@ import {
   type SectionContent,
   type SectionKey,
   type WritingSection,
-} from '../package/types';
+} from '../../domain/package/types';
 
 export type Direction = 1 | -1;
 

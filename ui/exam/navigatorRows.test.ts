@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { SectionKey } from '../package/types';
+import type { SectionKey } from '../../domain/package/types';
 import { emptyWork, type SectionWork } from '../library/types';
 import type { BlockEntry } from './navigation';
 import { currentFlagged, navigatorRows, numberName, type NavigatorRow } from './navigatorRows';

@@ -1,8 +1,8 @@
 // What the navigator draws for each block: its label, whether it is open, how much of it is
 // answered (in Writing, how many words the task has), and the state and accessible name of each
 // question number.
-import type { SectionKey } from '../package/types';
-import { isAnswered } from '../package/views';
+import type { SectionKey } from '../../domain/package/types';
+import { isAnswered } from '../../domain/package/views';
 import type { SectionWork } from '../library/types';
 import type { BlockEntry } from './navigation';
 import { countWords } from './writing/words';

@@ -2,7 +2,7 @@
 // indicator and the hand-in confirmation are separate modules; these are their props.
 import type { SectionWork } from '../library/types';
 import type { ExamSession } from './examState';
-import type { QuestionGroup, WritingTask } from '../package/types';
+import type { QuestionGroup, WritingTask } from '../../domain/package/types';
 
 interface WithSession {
   readonly session: ExamSession;

@@ -1,6 +1,6 @@
 // The review grid's rules: how much of an answer a cell shows, what each cell marks, and how many
 // questions of the section are answered.
-import { isAnswered } from '../package/views';
+import { isAnswered } from '../../domain/package/views';
 import type { SectionWork } from '../library/types';
 import type { BlockEntry } from './navigation';
 

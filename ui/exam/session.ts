@@ -19,7 +19,7 @@ import { realScheduler, type Scheduler } from '../state/scheduler';
 import { isTimeUp, remainingMs, TICK_MS, TIME_UP_DELAY_MS } from './clock';
 import { createStore } from '../state/store';
 import { currentInBlock, stepSlot, type Direction } from './navigation';
-import { questionSlots } from '../package/views';
+import { questionSlots } from '../../domain/package/views';
 
 /** Screen-local state of the open exam; reset whenever a different session is opened. */
 export interface ExamView {

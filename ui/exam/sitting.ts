@@ -1,7 +1,7 @@
 // One attempt's sitting, whichever way it is sat: a practice attempt and a room attempt each turn
 // their record into these rows (practice/rules.ts, room/rules.ts), and the sitting screen above
 // both shows them and offers the next one.
-import type { SectionKey } from '../package/types';
+import type { SectionKey } from '../../domain/package/types';
 
 export type SectionState = 'not_started' | 'in_progress' | 'submitted';
 

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { RoomSectionInfo } from '../centre/attempt';
+import type { RoomSectionInfo } from '../../domain/protocol/attempt';
 import { practice, results, roomAttempt, roomRecord, score } from './fixtures';
 import { practiceSummary, roomSummary } from './summary';
 import {

@@ -3,8 +3,8 @@
 // simply the section's band. It is kept as computed, but shown as that section's band: never
 // called an overall band, kept off the overall line of the progress chart and out of a test's
 // best band, which only a test of all three sections can give.
-import { SECTION_KEYS, type SectionKey } from '../package/types';
-import type { Band } from '../scoring/bands';
+import { SECTION_KEYS, type SectionKey } from '../../domain/package/types';
+import type { Band } from '../../domain/scoring/bands';
 import type { AttemptSummary } from './types';
 
 type Sections = Pick<AttemptSummary, 'sections'>;

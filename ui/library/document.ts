@@ -2,8 +2,8 @@
 // changes, so that identity stays the change test of the library store (and an unchanged library
 // schedules no save).
 
-import type { RoomAttempt } from '../centre/attempt';
-import type { SectionContent, SectionKey } from '../package/types';
+import type { RoomAttempt } from '../../domain/protocol/attempt';
+import type { SectionContent, SectionKey } from '../../domain/package/types';
 import {
   emptyWork,
   type Library,

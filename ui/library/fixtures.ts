@@ -1,7 +1,7 @@
 // Builders of realistic records for the library's tests and benchmark.
 
-import type { AttemptResults, RoomAttempt } from '../centre/attempt';
-import type { MarkedQuestion } from '../scoring/marking';
+import type { AttemptResults, RoomAttempt } from '../../domain/protocol/attempt';
+import type { MarkedQuestion } from '../../domain/scoring/marking';
 import type { Scheduler } from '../state/scheduler';
 import type { LibraryBridge } from './library';
 import type { PracticeAttempt, RoomRecord, SectionScore, SectionWork } from './types';

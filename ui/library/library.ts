@@ -11,8 +11,8 @@
 // change or saveLibraryNow) writes again even when nothing changed. The document as read at boot
 // counts as written.
 
-import type { RoomAttempt } from '../centre/attempt';
-import type { SectionContent, SectionKey } from '../package/types';
+import type { RoomAttempt } from '../../domain/protocol/attempt';
+import type { SectionContent, SectionKey } from '../../domain/package/types';
 import { foldedWait, realScheduler, type Scheduler } from '../state/scheduler';
 import { createStore, type ObservableStore } from '../state/store';
 import {

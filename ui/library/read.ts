@@ -1,7 +1,7 @@
 // Reading the stored document. The file may be old, hand-edited or damaged, so reading never
 // throws: it keeps what is usable, drops what is not, and reports a text that is not JSON at all.
 
-import { isObject } from './assessment';
+import { isObject } from '../../domain/protocol/assessment';
 import { EMPTY_LIBRARY, sortPractice, sortRooms } from './document';
 import type { Library, PracticeAttempt, RoomRecord } from './types';
 

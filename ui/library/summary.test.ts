@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { ResultWriting } from '../centre/attempt';
+import type { ResultWriting } from '../../domain/protocol/attempt';
 import { practice, results, roomAttempt, roomRecord, score, work } from './fixtures';
 import { allSummaries, practiceSummary, roomSummary } from './summary';
 import type { PracticeAttempt, RoomRecord, WritingTaskRecord } from './types';

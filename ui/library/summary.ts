@@ -3,13 +3,13 @@
 // come from an old or edited file, and room attempts are the centre's JSON as received, so every
 // field is read as possibly missing or of the wrong type.
 
-import type { ResultSection, ResultWritingTask } from '../centre/attempt';
+import type { ResultSection, ResultWritingTask } from '../../domain/protocol/attempt';
 import { NOT_CONNECTED } from '../centre/client';
 import type { CentreLink } from '../centre/reach';
-import { SECTION_KEYS, type SectionKey, type WritingTaskKind } from '../package/types';
-import { overallBand, writingBand, type Band } from '../scoring/bands';
-import type { MarkedQuestion } from '../scoring/marking';
-import { isObject, normaliseAssessment } from './assessment';
+import { SECTION_KEYS, type SectionKey, type WritingTaskKind } from '../../domain/package/types';
+import { overallBand, writingBand, type Band } from '../../domain/scoring/bands';
+import type { MarkedQuestion } from '../../domain/scoring/marking';
+import { isObject, normaliseAssessment } from '../../domain/protocol/assessment';
 import { contentPrompt } from './taskPrompt';
 import type {
   AttemptSummary,

@@ -2,7 +2,7 @@
 // the task's own prompt from the section content this computer received, when it has it, else the
 // prompt kept with the task. Room content is the centre's JSON as received, so it is read as
 // possibly missing or malformed.
-import { isObject } from './assessment';
+import { isObject } from '../../domain/protocol/assessment';
 
 /** Task `number`'s prompt in a Writing section's content; null when the content does not say. */
 export function contentPrompt(content: unknown, number: number): string | null {

@@ -2,11 +2,16 @@
 // and written back whole. Records read from disk keep unknown fields, so every field here may be
 // missing in an old or hand-edited file; the summaries read defensively for that reason.
 
-import type { RoomAttempt } from '../centre/attempt';
-import type { SectionContent, SectionKey, TestVariant, WritingTaskKind } from '../package/types';
-import type { Band } from '../scoring/bands';
-import type { MarkedQuestion } from '../scoring/marking';
-import type { AssessmentDocument } from './assessment';
+import type { RoomAttempt } from '../../domain/protocol/attempt';
+import type {
+  SectionContent,
+  SectionKey,
+  TestVariant,
+  WritingTaskKind,
+} from '../../domain/package/types';
+import type { Band } from '../../domain/scoring/bands';
+import type { MarkedQuestion } from '../../domain/scoring/marking';
+import type { AssessmentDocument } from '../../domain/protocol/assessment';
 
 /** Milliseconds since 1970 by the local clock. */
 export type Millis = number;

@@ -2,11 +2,11 @@
 // one section and the conditions, sees the total time and starts an attempt.
 import { useState } from 'react';
 import { PRACTICE_TESTS, type PracticeTestEntry } from './builtin/catalogue';
-import { SECTION_KEYS, type SectionKey } from '../package/types';
+import { SECTION_KEYS, type SectionKey } from '../../domain/package/types';
 import { useMessages } from '../i18n/useMessages';
 import { libraryStore } from '../library/store';
 import type { PracticeAttempt } from '../library/types';
-import { bandText } from '../scoring/bands';
+import { bandText } from '../../domain/scoring/bands';
 import { Icon } from '../widgets/Icon';
 import { PageHeader } from '../widgets/PageHeader';
 import { navigate } from '../state/route';

@@ -2,7 +2,7 @@
 // score. The compact form sits beside a dial; the full form is the results' own list.
 import { useMessages } from '../i18n/useMessages';
 import type { SectionSummary } from '../library/types';
-import { bandText } from '../scoring/bands';
+import { bandText } from '../../domain/scoring/bands';
 import { SectionGlyph } from '../widgets/SectionGlyph';
 
 export function SectionBandList({

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { CentreResult } from '../centre/client';
-import { normaliseAssessment } from '../library/assessment';
+import { normaliseAssessment } from '../../domain/protocol/assessment';
 import { manualScheduler, practice } from '../library/fixtures';
 import type { PracticeAttempt, WritingTaskRecord } from '../library/types';
 import {

@@ -5,9 +5,9 @@
 import type { CentreApi, CentreError } from '../centre/client';
 import { NOT_CONNECTED, isTransient } from '../centre/client';
 import type { CentreSession } from '../centre/session';
-import { normaliseAssessment, type AssessmentDocument } from '../library/assessment';
+import { normaliseAssessment, type AssessmentDocument } from '../../domain/protocol/assessment';
 import type { Millis, PracticeAttempt, WritingTaskRecord } from '../library/types';
-import type { TestVariant, WritingTaskKind } from '../package/types';
+import type { TestVariant, WritingTaskKind } from '../../domain/package/types';
 import type { Scheduler } from '../state/scheduler';
 
 export const SUBMIT_RETRIES = 40;

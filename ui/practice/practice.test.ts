@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { practiceTest } from './builtin/catalogue';
-import { answerKey } from '../package/answerKey';
-import { type SectionKey } from '../package/types';
+import { answerKey } from '../../domain/package/answerKey';
+import { type SectionKey } from '../../domain/package/types';
 import { closeExam, examViewStore, handInSection, leaveSection, setAnswer } from '../exam/session';
 import { examSessionStore } from '../exam/examState';
 import { preferencesStore } from '../i18n/apply';
@@ -9,7 +9,7 @@ import { DEFAULT_PREFERENCES } from '../i18n/preferences';
 import { EMPTY_LIBRARY } from '../library/document';
 import { findPractice, libraryStore, updatePractice } from '../library/store';
 import { routeStore } from '../state/route';
-import { acceptedForms } from '../scoring/marking';
+import { acceptedForms } from '../../domain/scoring/marking';
 import {
   createPracticeAttempt,
   handInPracticeSection,

@@ -3,15 +3,15 @@
 // operations, so every step is kept on disk and followed by the screens; the rules themselves
 // are the pure functions of rules.ts.
 import { practiceTest, type PracticeTestEntry } from './builtin/catalogue';
-import { isRecordingName } from '../package/media';
-import { withoutAnswers } from '../package/views';
+import { isRecordingName } from '../../domain/package/media';
+import { withoutAnswers } from '../../domain/package/views';
 import {
   type ListeningSection,
   type ReadingSection,
   type SectionContent,
   type SectionKey,
   type WritingSection,
-} from '../package/types';
+} from '../../domain/package/types';
 import { inMemoryCopy } from '../exam/listening/media';
 import { closeExam, openExam } from '../exam/session';
 import { type ExamController, type ExamSession } from '../exam/examState';

@@ -1,12 +1,12 @@
 import { describe, expect, test } from 'vitest';
 import { practiceTest } from './builtin/catalogue';
-import { answerKey } from '../package/answerKey';
-import { type SectionKey, type TestPackage } from '../package/types';
+import { answerKey } from '../../domain/package/answerKey';
+import { type SectionKey, type TestPackage } from '../../domain/package/types';
 import { en } from '../i18n/catalogues/en';
 import { practice } from '../library/fixtures';
 import type { SectionClock, SectionWork } from '../library/types';
-import { sectionBand } from '../scoring/bands';
-import { acceptedForms } from '../scoring/marking';
+import { sectionBand } from '../../domain/scoring/bands';
+import { acceptedForms } from '../../domain/scoring/marking';
 import {
   answeredCount,
   examinerPrompt,

@@ -2,15 +2,15 @@
 // the rows of the sitting screen, the clock a section gets when first opened, and the single
 // change that hands a section in. The operations in practice.ts apply them to the library.
 import type { SectionOutline } from './builtin/catalogue';
-import { answerKey } from '../package/answerKey';
-import { reviewMinutes, sectionMinutes } from '../package/views';
+import { answerKey } from '../../domain/package/answerKey';
+import { reviewMinutes, sectionMinutes } from '../../domain/package/views';
 import {
   type SectionContent,
   type SectionKey,
   type TestPackage,
   type TestVariant,
   type WritingSection,
-} from '../package/types';
+} from '../../domain/package/types';
 import { countWords } from '../exam/writing/words';
 import type { SectionState, SittingRow } from '../exam/sitting';
 import { fmt } from '../i18n/format';
@@ -22,8 +22,8 @@ import type {
   SectionWork,
   WritingTaskRecord,
 } from '../library/types';
-import { sectionBand } from '../scoring/bands';
-import { markSection } from '../scoring/marking';
+import { sectionBand } from '../../domain/scoring/bands';
+import { markSection } from '../../domain/scoring/marking';
 
 export interface NewPracticeAttempt {
   readonly id: string;

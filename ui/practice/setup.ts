@@ -1,9 +1,9 @@
 // The practice screen's choices and the facts its ticket shows, as pure functions.
-import { SECTION_KEYS, type SectionKey } from '../package/types';
+import { SECTION_KEYS, type SectionKey } from '../../domain/package/types';
 import { bestCandidate } from '../library/bandScope';
 import { practiceSummary } from '../library/summary';
 import type { Library } from '../library/types';
-import type { Band } from '../scoring/bands';
+import type { Band } from '../../domain/scoring/bands';
 
 /** The whole test, or one section of it. */
 export type PracticeChoice = 'full' | SectionKey;

@@ -3,7 +3,7 @@
 import { Icon } from '../widgets/Icon';
 import { useMessages } from '../i18n/useMessages';
 import type { AttemptSummary } from '../library/types';
-import { cefrLevel } from '../scoring/bands';
+import { cefrLevel } from '../../domain/scoring/bands';
 import { BandDial } from './BandDial';
 import { scopeTexts } from './scopeTexts';
 import { StandingMarkIcon } from './StandingMark';

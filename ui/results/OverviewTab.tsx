@@ -1,12 +1,12 @@
 // The overview tab: a tile per section with its band, what to work on next, and the raw-score
 // table for the marked sections.
 import { Icon } from '../widgets/Icon';
-import type { SectionKey } from '../package/types';
+import type { SectionKey } from '../../domain/package/types';
 import { useMessages } from '../i18n/useMessages';
 import { SectionGlyph } from '../widgets/SectionGlyph';
 import type { AttemptSummary, SectionSummary } from '../library/types';
 import { navigate } from '../state/route';
-import { lowestSection } from '../scoring/bands';
+import { lowestSection } from '../../domain/scoring/bands';
 import { bandTableRows } from './review';
 import { BAND_COMING, sectionBandText } from './standing';
 import { useWritingTexts } from './useStanding';

@@ -6,7 +6,7 @@ import { installDomRoot } from '../widgets/testing/domRoot';
 import { en } from '../i18n/catalogues/en';
 import { results, roomAttempt, roomRecord } from '../library/fixtures';
 import { libraryStore, upsertRoomAttempt } from '../library/store';
-import type { RoomAttempt } from '../centre/attempt';
+import type { RoomAttempt } from '../../domain/protocol/attempt';
 import { routeStore } from '../state/route';
 import ResultsScreen, { ROOM_REFRESH_MS } from './ResultsScreen';
 import { centreReachStore, UNKNOWN_REACH } from '../centre/reach';

@@ -10,7 +10,7 @@ import {
   type SectionKey,
   type TestPackage,
   type Transcript,
-} from '../package/types';
+} from '../../domain/package/types';
 import { useMessages } from '../i18n/useMessages';
 import { SectionGlyph } from '../widgets/SectionGlyph';
 import { libraryStore } from '../library/store';
@@ -22,7 +22,7 @@ import { PageHeader } from '../widgets/PageHeader';
 import { navigate, routeStore, type AttemptKind } from '../state/route';
 import { showToast } from '../state/toasts';
 import { useStore } from '../state/useStore';
-import { bandText } from '../scoring/bands';
+import { bandText } from '../../domain/scoring/bands';
 import { Hero } from './Hero';
 import { OverviewTab } from './OverviewTab';
 import { SectionTab } from './SectionTab';

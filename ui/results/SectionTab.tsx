@@ -2,9 +2,14 @@
 // filtered to all, wrong or blank, and for Listening practice the recording's transcript.
 import { Icon } from '../widgets/Icon';
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { reviewLookup } from '../package/views';
-import type { ReadingSection, ReviewEntry, SectionContent, Transcript } from '../package/types';
-import { passageParagraphs } from '../package/context';
+import { reviewLookup } from '../../domain/package/views';
+import type {
+  ReadingSection,
+  ReviewEntry,
+  SectionContent,
+  Transcript,
+} from '../../domain/package/types';
+import { passageParagraphs } from '../../domain/package/context';
 import { paragraphKey } from '../exam/reading/spans';
 import { useMessages } from '../i18n/useMessages';
 import type { AttemptSummary, Highlight } from '../library/types';
@@ -15,7 +20,7 @@ import {
   type EvidenceSpan,
   type TranscriptPlace,
 } from './evidence';
-import type { MarkedQuestion } from '../scoring/marking';
+import type { MarkedQuestion } from '../../domain/scoring/marking';
 import {
   acceptedText,
   answerText,

@@ -2,7 +2,7 @@
 import { act } from 'react';
 import type { Root } from 'react-dom/client';
 import { expect, test } from 'vitest';
-import { normaliseAssessment } from '../library/assessment';
+import { normaliseAssessment } from '../../domain/protocol/assessment';
 import { installDomRoot, pressKey } from '../widgets/testing/domRoot';
 import { WritingReport } from './WritingReport';
 

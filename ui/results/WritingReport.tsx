@@ -2,8 +2,12 @@
 // candidate's own text with every correction marked in it, rewrites, and what to do next.
 import { useEffect, useMemo, useState, type CSSProperties, type KeyboardEvent } from 'react';
 import { useMessages } from '../i18n/useMessages';
-import { ISSUE_TYPES, type AssessmentDocument, type IssueType } from '../library/assessment';
-import { bandText } from '../scoring/bands';
+import {
+  ISSUE_TYPES,
+  type AssessmentDocument,
+  type IssueType,
+} from '../../domain/protocol/assessment';
+import { bandText } from '../../domain/scoring/bands';
 import { BrandSymbol } from '../widgets/Brand';
 import { Icon } from '../widgets/Icon';
 import { BandDial } from './BandDial';

@@ -1,11 +1,11 @@
 import { describe, expect, test } from 'vitest';
-import type { Transcript } from '../package/types';
+import type { Transcript } from '../../domain/package/types';
 import { practiceTest } from '../practice/builtin/catalogue';
-import { answerKey } from '../package/answerKey';
-import { passageParagraphs } from '../package/context';
-import { reviewLookup } from '../package/views';
+import { answerKey } from '../../domain/package/answerKey';
+import { passageParagraphs } from '../../domain/package/context';
+import { reviewLookup } from '../../domain/package/views';
 import { paragraphKey } from '../exam/reading/spans';
-import type { ReadingSection } from '../package/types';
+import type { ReadingSection } from '../../domain/package/types';
 import { evidenceQuotes, locateEvidence, reviewPieces, transcriptPlace } from './evidence';
 
 describe('quoted evidence', () => {

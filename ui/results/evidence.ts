@@ -4,7 +4,7 @@
 // recording's transcript. The review then shows the passage or transcript with that place marked,
 // beside the candidate's own highlights.
 import type { Highlight } from '../library/types';
-import type { Transcript } from '../package/types';
+import type { Transcript } from '../../domain/package/types';
 
 /** The quoted pieces of an explanation, each quotation cut at its ellipses. */
 export function evidenceQuotes(explanation: string | undefined): string[][] {

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { MarkedQuestion } from '../scoring/marking';
+import type { MarkedQuestion } from '../../domain/scoring/marking';
 import {
   acceptedText,
   answerText,

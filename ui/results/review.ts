@@ -1,9 +1,9 @@
 // The answer review's rules: which questions each filter holds, how an answer is written, and the
 // band table's rows. Pure, so the screen and its tests agree on every count.
-import { isAnswered } from '../package/views';
-import { type Option, type SectionKey, type TestVariant } from '../package/types';
-import { bandTable, bandText } from '../scoring/bands';
-import type { MarkedQuestion } from '../scoring/marking';
+import { isAnswered } from '../../domain/package/views';
+import { type Option, type SectionKey, type TestVariant } from '../../domain/package/types';
+import { bandTable, bandText } from '../../domain/scoring/bands';
+import type { MarkedQuestion } from '../../domain/scoring/marking';
 
 export type ReviewFilter = 'all' | 'wrong' | 'blank';
 export const REVIEW_FILTERS: readonly ReviewFilter[] = ['all', 'wrong', 'blank'];

@@ -4,7 +4,7 @@
 import { act } from 'react';
 import type { Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import type { ResultWriting } from '../centre/attempt';
+import type { ResultWriting } from '../../domain/protocol/attempt';
 import { centreReachStore, UNKNOWN_REACH } from '../centre/reach';
 import { centreSessionStore } from '../centre/session';
 import { results, roomAttempt, roomRecord, work } from '../library/fixtures';

@@ -3,8 +3,8 @@ import { en } from '../i18n/catalogues/en';
 import { ru } from '../i18n/catalogues/ru';
 import { uz } from '../i18n/catalogues/uz';
 import type { Catalogue } from '../i18n/catalogues/en';
-import type { SectionKey } from '../package/types';
-import type { Band } from '../scoring/bands';
+import type { SectionKey } from '../../domain/package/types';
+import type { Band } from '../../domain/scoring/bands';
 import { scopeLabel, scopeTexts } from './scopeTexts';
 
 const only = (section: SectionKey, overall: Band) => ({

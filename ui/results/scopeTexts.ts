@@ -5,7 +5,7 @@ import type { Catalogue } from '../i18n/catalogues/en';
 import { fmt } from '../i18n/format';
 import { presentedBand, type BandScope } from '../library/bandScope';
 import type { AttemptSummary } from '../library/types';
-import type { Band } from '../scoring/bands';
+import type { Band } from '../../domain/scoring/bands';
 
 export interface ScopeTexts {
   readonly scope: BandScope;

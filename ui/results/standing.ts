@@ -17,7 +17,7 @@ import {
   type WritingStanding,
 } from '../library/summary';
 import type { AttemptSummary, SectionSummary, WritingSummary } from '../library/types';
-import { bandText } from '../scoring/bands';
+import { bandText } from '../../domain/scoring/bands';
 
 export type StandingTone = 'success' | 'accent' | 'warning';
 

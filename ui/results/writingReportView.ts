@@ -1,7 +1,7 @@
 // The Writing report's rules as pure functions: where each correction sits in the candidate's
 // text, the word differences of a rewrite, the prompt shown above the essay, the examiner's model
 // label and the criterion bars. The score report draws from the same rules.
-import type { AssessmentIssue } from '../library/assessment';
+import type { AssessmentIssue } from '../../domain/protocol/assessment';
 
 export interface MarkedSpan {
   readonly start: number;

@@ -4,7 +4,7 @@
 import { errorMessage } from '../centre/errors';
 import { useMessages } from '../i18n/useMessages';
 import type { PendingHandIn, RoomRecord } from '../library/types';
-import { SECTION_KEYS, type SectionKey } from '../package/types';
+import { SECTION_KEYS, type SectionKey } from '../../domain/package/types';
 import { Icon } from '../widgets/Icon';
 import './notices.css';
 

@@ -4,7 +4,7 @@
 // per section, downloads and repairs per file, so parallel requests make one network call.
 import type { CentreResult } from '../centre/client';
 import type { MediaProgress } from '../exam/examState';
-import type { SectionKey } from '../package/types';
+import type { SectionKey } from '../../domain/package/types';
 import type { Scheduler } from '../state/scheduler';
 import { linkSet, linkSetValid, type MediaLinkSet } from './rules';
 

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { roomAttempt, work } from '../library/fixtures';
-import type { AttemptSection } from '../centre/attempt';
+import type { AttemptSection } from '../../domain/protocol/attempt';
 import {
   correctedOffset,
   changedAtOnWire,

@@ -4,10 +4,10 @@
 // media links is trusted. The operations in sync.ts, uploader.ts and media.ts apply them.
 //
 // Attempts are the centre's JSON as received, so every field is read as possibly missing.
-import type { AttemptSection, RoomAttempt } from '../centre/attempt';
+import type { AttemptSection, RoomAttempt } from '../../domain/protocol/attempt';
 import type { CentreError } from '../centre/client';
 import { isTransient } from '../centre/client';
-import { SECTION_KEYS, type SectionKey } from '../package/types';
+import { SECTION_KEYS, type SectionKey } from '../../domain/package/types';
 import type { Millis, RoomRecord, SectionWork } from '../library/types';
 import { emptyWork } from '../library/types';
 import type { SittingRow } from '../exam/sitting';

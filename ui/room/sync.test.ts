@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { AttemptSection, RoomAttempt } from '../centre/attempt';
+import type { AttemptSection, RoomAttempt } from '../../domain/protocol/attempt';
 import type { CentreApi } from '../centre/client';
 import type { ExamController, ExamSession, SyncStatus } from '../exam/examState';
 import { roomAttempt, roomRecord, work } from '../library/fixtures';

@@ -5,7 +5,7 @@
 // is sent and goes on, across restarts, until the centre confirms or refuses it. The latest copy
 // of the attempt is always the one kept in the library; the exam player only sees a session and
 // a controller.
-import type { AttemptSection, RoomAttempt, RoomLookup } from '../centre/attempt';
+import type { AttemptSection, RoomAttempt, RoomLookup } from '../../domain/protocol/attempt';
 import {
   isTransient,
   NO_ROOM_RECORD,
@@ -25,7 +25,7 @@ import {
   type RoomRecord,
   type SectionWork,
 } from '../library/types';
-import type { SectionContent, SectionKey } from '../package/types';
+import type { SectionContent, SectionKey } from '../../domain/package/types';
 import type { Route } from '../state/route';
 import type { Scheduler } from '../state/scheduler';
 import { packageEntry, type PackageEntry, type RoomMedia } from './media';

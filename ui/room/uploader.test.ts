@@ -2,7 +2,7 @@ import { describe, expect, test } from 'vitest';
 import type { SectionWork } from '../library/types';
 import { work } from '../library/fixtures';
 import type { SyncStatus } from '../exam/examState';
-import type { SectionKey } from '../package/types';
+import type { SectionKey } from '../../domain/package/types';
 import { createAnswerUploader } from './uploader';
 import { fails, scriptedCall, steppingClock, succeeds } from './testing';
 

@@ -4,7 +4,7 @@
 // work with its counters is the queue itself: while the centre cannot be reached the work stays
 // on this computer and the next upload that lands carries all of it.
 import type { CentreEndpoint, CentreResult } from '../centre/client';
-import type { SectionKey } from '../package/types';
+import type { SectionKey } from '../../domain/package/types';
 import type { SectionWork } from '../library/types';
 import type { SyncStatus } from '../exam/examState';
 import { foldedWait, type Scheduler } from '../state/scheduler';

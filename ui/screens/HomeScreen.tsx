@@ -3,7 +3,7 @@
 import { useState, type CSSProperties, type FormEvent } from 'react';
 import { centreSessionStore } from '../centre/session';
 import { PRACTICE_TESTS } from '../practice/builtin/catalogue';
-import { SECTION_KEYS } from '../package/types';
+import { SECTION_KEYS } from '../../domain/package/types';
 import { useMessages } from '../i18n/useMessages';
 import { libraryStore } from '../library/store';
 import type { AttemptSummary, Library } from '../library/types';

@@ -8,7 +8,7 @@ import { beforeEach, describe, expect, test } from 'vitest';
 import { practice } from '../library/fixtures';
 import { libraryStore } from '../library/store';
 import type { Library } from '../library/types';
-import type { MarkedQuestion } from '../scoring/marking';
+import type { MarkedQuestion } from '../../domain/scoring/marking';
 import { toastStore } from '../state/toasts';
 import { installDomRoot } from '../widgets/testing/domRoot';
 import Notebook from './Notebook';

@@ -6,7 +6,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { useMessages } from '../i18n/useMessages';
 import { libraryStore } from '../library/store';
 import type { Library } from '../library/types';
-import type { SectionContent, TestPackage, Transcript } from '../package/types';
+import type { SectionContent, TestPackage, Transcript } from '../../domain/package/types';
 import { practiceTest } from '../practice/builtin/catalogue';
 import { useStore } from '../state/useStore';
 import { Icon } from '../widgets/Icon';

@@ -6,7 +6,7 @@
 import { useEffect, useId, useRef, useState } from 'react';
 import { useMessages } from '../i18n/useMessages';
 import { setUnderstood } from '../library/store';
-import type { SectionContent, Transcript } from '../package/types';
+import type { SectionContent, Transcript } from '../../domain/package/types';
 import { showToast } from '../state/toasts';
 import { Icon } from '../widgets/Icon';
 import { PageHeader } from '../widgets/PageHeader';

@@ -2,7 +2,7 @@
 import { act } from 'react';
 import type { Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import type { RoomAttempt, RoomInfo, RoomLookup } from '../centre/attempt';
+import type { RoomAttempt, RoomInfo, RoomLookup } from '../../domain/protocol/attempt';
 import type { CentreResult } from '../centre/client';
 import { centreSessionStore } from '../centre/session';
 import { preferencesStore } from '../i18n/apply';

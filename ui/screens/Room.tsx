@@ -2,7 +2,7 @@
 // lobby of the room found, where the candidate joins or goes back to their attempt. Before this
 // computer is connected to a centre, the entry keeps the code typed and leads to Settings.
 import { useEffect, useId, useState, type FormEvent } from 'react';
-import type { RoomAttempt, RoomInfo, RoomLookup } from '../centre/attempt';
+import type { RoomAttempt, RoomInfo, RoomLookup } from '../../domain/protocol/attempt';
 import type { CentreError, CentreResult } from '../centre/client';
 import { errorMessage } from '../centre/errors';
 import { centreSessionStore } from '../centre/session';
@@ -13,7 +13,7 @@ import { useMessages } from '../i18n/useMessages';
 import { libraryStore } from '../library/store';
 import type { RoomRecord } from '../library/types';
 import { joinRoom, lookupRoom } from '../room/rooms';
-import { bandText } from '../scoring/bands';
+import { bandText } from '../../domain/scoring/bands';
 import { navigate, routeStore, type Route } from '../state/route';
 import { useStore, useStoreSelect } from '../state/useStore';
 import { Icon } from '../widgets/Icon';

@@ -13,7 +13,7 @@ import { routeStore } from '../state/route';
 import { practiceTest } from '../practice/builtin/catalogue';
 import Sitting from './Sitting';
 import { roomAttempt, roomRecord } from '../library/fixtures';
-import type { AttemptSection, RoomAttempt } from '../centre/attempt';
+import type { AttemptSection, RoomAttempt } from '../../domain/protocol/attempt';
 import { upsertRoomAttempt } from '../library/store';
 
 const rooms = vi.hoisted(() => ({

@@ -4,7 +4,7 @@
 // sends it on to the results.
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { practiceTest } from '../practice/builtin/catalogue';
-import type { SectionKey } from '../package/types';
+import type { SectionKey } from '../../domain/package/types';
 import { SoundCheck } from '../exam/listening/SoundCheck';
 import { useMessages } from '../i18n/useMessages';
 import { libraryStore } from '../library/store';

@@ -6,8 +6,8 @@ import type { Catalogue } from '../i18n/catalogues/en';
 import type { Formatters } from '../i18n/format';
 import { presentedBand, type BandScope } from '../library/bandScope';
 import type { AttemptSummary, SectionSummary } from '../library/types';
-import type { SectionKey } from '../package/types';
-import { bandText } from '../scoring/bands';
+import type { SectionKey } from '../../domain/package/types';
+import { bandText } from '../../domain/scoring/bands';
 import type { Route } from '../state/route';
 import { scopeLabel } from '../results/scopeTexts';
 

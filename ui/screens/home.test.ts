@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { AttemptSection } from '../centre/attempt';
+import type { AttemptSection } from '../../domain/protocol/attempt';
 import { practice, roomAttempt, roomRecord, results, score } from '../library/fixtures';
 import type { Library, PracticeAttempt, RoomRecord } from '../library/types';
 import { finishedSummaries, firstWord, greetingKey, unfinishedAttempts } from './home';

@@ -1,6 +1,6 @@
 // The home screen's choices as pure functions of the library and the local hour: the greeting,
 // the unfinished attempts it offers, and the finished tests its latest result and chart show.
-import type { SectionKey } from '../package/types';
+import type { SectionKey } from '../../domain/package/types';
 import { allSummaries } from '../library/summary';
 import type { AttemptSummary, Library, PracticeAttempt, RoomRecord } from '../library/types';
 import { nextPracticeSection } from '../practice/rules';

@@ -1,9 +1,9 @@
 import { describe, expect, test } from 'vitest';
 import { practice, results, roomAttempt, roomRecord } from '../library/fixtures';
 import type { Library } from '../library/types';
-import type { ListeningSection, ReadingSection, SectionContent } from '../package/types';
+import type { ListeningSection, ReadingSection, SectionContent } from '../../domain/package/types';
 import { practiceTest } from '../practice/builtin/catalogue';
-import type { MarkedQuestion } from '../scoring/marking';
+import type { MarkedQuestion } from '../../domain/scoring/marking';
 import {
   answerChoices,
   checkAnswer,

@@ -2,11 +2,11 @@
 // how they are grouped and counted, which of them a re-practice run takes, the excerpt each one
 // is practised with, and how a re-practice answer is marked. Nothing here is stored: the items
 // are derived from the attempts, and only the "understood" marks live in the records.
-import { isObject } from '../library/assessment';
+import { isObject } from '../../domain/protocol/assessment';
 import { understoodOf } from '../library/document';
 import { practiceSummary, roomSummary } from '../library/summary';
 import type { AttemptSummary, Library, PracticeAttempt, RoomRecord } from '../library/types';
-import { verdictNormalForm } from '../package/answerKey';
+import { verdictNormalForm } from '../../domain/package/answerKey';
 import type {
   AnswerKeyEntry,
   GroupType,
@@ -15,9 +15,9 @@ import type {
   ReadingSection,
   SectionContent,
   Transcript,
-} from '../package/types';
-import { isAnswered, questionSlots, reviewLookup } from '../package/views';
-import { markSection, normaliseAnswer, type MarkedQuestion } from '../scoring/marking';
+} from '../../domain/package/types';
+import { isAnswered, questionSlots, reviewLookup } from '../../domain/package/views';
+import { markSection, normaliseAnswer, type MarkedQuestion } from '../../domain/scoring/marking';
 import { acceptedText, answerText, inFilter } from '../results/review';
 
 export type NotebookSection = 'listening' | 'reading';

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { RoomLookup, RoomState } from '../centre/attempt';
+import type { RoomLookup, RoomState } from '../../domain/protocol/attempt';
 import { results, roomAttempt, roomRecord } from '../library/fixtures';
 import { blockedNote, recentRooms, roomChip } from './roomEntry';
 

@@ -1,6 +1,6 @@
 // The room screen's choices as pure functions of the centre's answer and the library: what stops
 // a join, which rooms "Your rooms" lists and what each row's chip says.
-import type { RoomLookup } from '../centre/attempt';
+import type { RoomLookup } from '../../domain/protocol/attempt';
 import { roomSummary } from '../library/summary';
 import type { Library, RoomRecord } from '../library/types';
 

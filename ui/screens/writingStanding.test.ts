@@ -15,7 +15,7 @@ import type {
   WritingTaskRecord,
   WritingTaskStatus,
 } from '../library/types';
-import type { ResultWritingTask } from '../centre/attempt';
+import type { ResultWritingTask } from '../../domain/protocol/attempt';
 import {
   BAND_COMING,
   NO_BAND,

@@ -1,5 +1,5 @@
 // Every place that shows a section with an icon uses the same glyph and the section's colour.
-import type { SectionKey } from '../package/types';
+import type { SectionKey } from '../../domain/package/types';
 import { Icon } from './Icon';
 import type { IconName } from './icons';
 import './glyphs.css';

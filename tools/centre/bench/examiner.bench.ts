@@ -5,8 +5,14 @@ import { performance } from 'node:perf_hooks';
 import { assessText } from '../src/examiner';
 
 const dir = new URL('../fixtures/', import.meta.url);
-const essays = readdirSync(dir).filter((f) => f.endsWith('.txt')).sort().map((f) => [f, readFileSync(new URL(f, dir), 'utf8').trim()] as const);
-const all = essays.map(([, t]) => t).join('\n\n').split(/\s+/);
+const essays = readdirSync(dir)
+  .filter((f) => f.endsWith('.txt'))
+  .sort()
+  .map((f) => [f, readFileSync(new URL(f, dir), 'utf8').trim()] as const);
+const all = essays
+  .map(([, t]) => t)
+  .join('\n\n')
+  .split(/\s+/);
 const long = all.slice(0, 400).join(' ');
 const RUNS = 20;
 
@@ -17,7 +23,10 @@ function median(values: number[]): number {
 }
 
 const started = performance.now();
-assessText({ exam: 'ielts_academic', task: 'task2', text: 'Warm up the speller.', feedback_language: 'en' }, 'x');
+assessText(
+  { exam: 'ielts_academic', task: 'task2', text: 'Warm up the speller.', feedback_language: 'en' },
+  'x',
+);
 console.log(`first call (loads the dictionary): ${(performance.now() - started).toFixed(1)} ms`);
 for (const [name, text] of [...essays, ['400 words', long] as const]) {
   const times: number[] = [];
@@ -26,5 +35,7 @@ for (const [name, text] of [...essays, ['400 words', long] as const]) {
     assessText({ exam: 'ielts_academic', task: 'task2', text, feedback_language: 'ru' }, 'x');
     times.push(performance.now() - t0);
   }
-  console.log(`${name}: ${text.split(/\s+/).length} words, median ${median(times).toFixed(1)} ms over ${RUNS} runs`);
+  console.log(
+    `${name}: ${text.split(/\s+/).length} words, median ${median(times).toFixed(1)} ms over ${RUNS} runs`,
+  );
 }

@@ -19,7 +19,9 @@ export interface AdminContext {
 function time(value: unknown, field: string, fallback: number): number {
   if (value === undefined || value === null) return fallback;
   const ms = typeof value === 'string' ? Date.parse(value) : NaN;
-  return Number.isFinite(ms) ? ms : fail(400, 'validation_error', { [field]: ['An ISO 8601 time.'] });
+  return Number.isFinite(ms)
+    ? ms
+    : fail(400, 'validation_error', { [field]: ['An ISO 8601 time.'] });
 }
 
 function wholeNumber(value: unknown, field: string, min: number, max: number): number {
@@ -32,10 +34,15 @@ function wholeNumber(value: unknown, field: string, min: number, max: number): n
 /** How many requests a fault affects: at least one, or -1 for every request until cleared. */
 function count(value: unknown): number {
   const n = wholeNumber(value, 'count', -1, 1_000_000);
-  return n === 0 ? fail(400, 'validation_error', { count: ['At least 1, or -1 for every request.'] }) : n;
+  return n === 0
+    ? fail(400, 'validation_error', { count: ['At least 1, or -1 for every request.'] })
+    : n;
 }
 
-export function createCandidate(centre: Centre, name: string): { id: number; name: string; token: string } {
+export function createCandidate(
+  centre: Centre,
+  name: string,
+): { id: number; name: string; token: string } {
   const id = centre.store.addCandidate(name, centre.clock.now());
   return { id, name, token: issueToken(centre, id) };
 }
@@ -62,29 +69,41 @@ export interface RoomSpec {
 export function createRoom(centre: Centre, spec: RoomSpec) {
   const code = typeof spec.code === 'string' ? spec.code : '';
   if (!ROOM_CODE.test(code)) fail(400, 'validation_error', { code: ['KL- and four digits.'] });
-  const test = findTest(spec.test ?? 'academic-1') ?? fail(400, 'validation_error', { test: ['An unknown test.'] });
+  const test =
+    findTest(spec.test ?? 'academic-1') ??
+    fail(400, 'validation_error', { test: ['An unknown test.'] });
   const wanted = spec.sections ?? ['listening', 'reading', 'writing'];
-  if (!Array.isArray(wanted) || wanted.length === 0) fail(400, 'validation_error', { sections: ['A list of sections.'] });
+  if (!Array.isArray(wanted) || wanted.length === 0)
+    fail(400, 'validation_error', { sections: ['A list of sections.'] });
   const sections: RoomSection[] = wanted.map((item: unknown) => {
     const entry = (typeof item === 'string' ? { section: item } : item) as Partial<RoomSection>;
-    if (!isSectionKey(entry?.section) || !test.package[entry.section]) fail(400, 'validation_error', { sections: ['Sections of the test.'] });
+    if (!isSectionKey(entry?.section) || !test.package[entry.section])
+      fail(400, 'validation_error', { sections: ['Sections of the test.'] });
     const timing = defaultTiming(test, entry.section);
     return {
       section: entry.section,
-      minutes: entry.minutes === undefined ? timing.minutes : wholeNumber(entry.minutes, 'sections', 1, 600),
-      review_minutes: entry.review_minutes === undefined ? timing.review_minutes : wholeNumber(entry.review_minutes, 'sections', 0, 60),
+      minutes:
+        entry.minutes === undefined
+          ? timing.minutes
+          : wholeNumber(entry.minutes, 'sections', 1, 600),
+      review_minutes:
+        entry.review_minutes === undefined
+          ? timing.review_minutes
+          : wholeNumber(entry.review_minutes, 'sections', 0, 60),
     };
   });
   // Sections are always sat in the fixed order, whatever order they were listed in.
   const order = ['listening', 'reading', 'writing'];
   sections.sort((a, b) => order.indexOf(a.section) - order.indexOf(b.section));
-  if (new Set(sections.map((s) => s.section)).size !== sections.length) fail(400, 'validation_error', { sections: ['Each section once.'] });
+  if (new Set(sections.map((s) => s.section)).size !== sections.length)
+    fail(400, 'validation_error', { sections: ['Each section once.'] });
   const now = centre.clock.now();
   const opens = time(spec.opens_at, 'opens_at', now);
   const closes = time(spec.closes_at, 'closes_at', opens + 4 * 3600_000);
   if (closes <= opens) fail(400, 'validation_error', { closes_at: ['After opens_at.'] });
   const release = spec.release ?? 'on_submit';
-  if (!['on_submit', 'after_close', 'manual'].includes(release)) fail(400, 'validation_error', { release: ['on_submit, after_close or manual.'] });
+  if (!['on_submit', 'after_close', 'manual'].includes(release))
+    fail(400, 'validation_error', { release: ['on_submit, after_close or manual.'] });
   let invite: string | null = null;
   if (spec.invite !== undefined && spec.invite !== null) {
     if (!Array.isArray(spec.invite) || !spec.invite.every((id) => Number.isSafeInteger(id))) {
@@ -159,7 +178,12 @@ export function storedAttempt(centre: Centre, id: string): StoredAttempt {
     barred_devices: centre.store.barredDevices(id),
     sections: centre.store.sections(id).map((row) => ({
       section: row.section,
-      state: row.submitted_at !== null ? 'submitted' : row.started_at !== null ? 'in_progress' : 'not_started',
+      state:
+        row.submitted_at !== null
+          ? 'submitted'
+          : row.started_at !== null
+            ? 'in_progress'
+            : 'not_started',
       seq: row.seq >= 0 ? row.seq : null,
       answers: JSON.parse(row.answers) as Record<string, string>,
       started_at: isoOrNull(row.started_at),
@@ -169,7 +193,11 @@ export function storedAttempt(centre: Centre, id: string): StoredAttempt {
       late: Object.fromEntries(
         Object.entries(parseLate(row.late)).map(([q, e]) => [
           q,
-          { answer: e.answer, changed_at: isoOrNull(e.changed_at)!, arrived_at: isoOrNull(e.arrived_at)! },
+          {
+            answer: e.answer,
+            changed_at: isoOrNull(e.changed_at)!,
+            arrived_at: isoOrNull(e.arrived_at)!,
+          },
         ]),
       ),
     })),
@@ -177,11 +205,18 @@ export function storedAttempt(centre: Centre, id: string): StoredAttempt {
 }
 
 /** Sets the deadline of a section in progress to the centre's now plus `seconds`. */
-export function moveDeadline(centre: Centre, id: string, section: string, seconds: number): StoredAttempt {
+export function moveDeadline(
+  centre: Centre,
+  id: string,
+  section: string,
+  seconds: number,
+): StoredAttempt {
   return centre.store.transaction(() => {
     if (!centre.store.attempt(id)) fail(404, 'attempt_not_found');
     centre.settle(id);
-    const row = centre.store.sections(id).find((s) => s.section === section) ?? fail(404, 'section_not_in_room');
+    const row =
+      centre.store.sections(id).find((s) => s.section === section) ??
+      fail(404, 'section_not_in_room');
     if (row.started_at === null) fail(409, 'section_not_started');
     if (row.submitted_at !== null) fail(409, 'section_closed');
     centre.store.setDeadline(id, section, centre.clock.now() + seconds * 1000);
@@ -201,12 +236,18 @@ function routeOf(method: string, segments: string[]): string {
 }
 
 /** Runs an admin operation; `segments` are the path's parts after "admin/". */
-export function runAdmin(ctx: AdminContext, method: string, segments: string[], body: Record<string, unknown>): unknown {
+export function runAdmin(
+  ctx: AdminContext,
+  method: string,
+  segments: string[],
+  body: Record<string, unknown>,
+): unknown {
   const { centre, faults } = ctx;
   switch (routeOf(method, segments)) {
     case 'POST candidates': {
       const name = body.name ?? '';
-      if (typeof name !== 'string' || name.length > 150) fail(400, 'validation_error', { name: ['A text.'] });
+      if (typeof name !== 'string' || name.length > 150)
+        fail(400, 'validation_error', { name: ['A text.'] });
       return createCandidate(centre, name.trim());
     }
     case 'POST rooms':
@@ -218,7 +259,12 @@ export function runAdmin(ctx: AdminContext, method: string, segments: string[], 
       if (!centre.store.cancelRoom(segments[1]!)) fail(404, 'room_not_found');
       return { cancelled: true };
     case 'POST clock': {
-      const seconds = wholeNumber(body.advance_seconds ?? 0, 'advance_seconds', 0, 10 * 365 * 86400);
+      const seconds = wholeNumber(
+        body.advance_seconds ?? 0,
+        'advance_seconds',
+        0,
+        10 * 365 * 86400,
+      );
       return { now: new Date(centre.clock.advance(seconds * 1000)).toISOString() };
     }
     case 'GET clock':
@@ -226,7 +272,12 @@ export function runAdmin(ctx: AdminContext, method: string, segments: string[], 
     case 'GET attempts':
       return centre.store.allAttempts().map((a) => {
         centre.settle(a.id);
-        return { id: a.id, candidate_name: a.candidate_name, room_code: a.room_code, status: centre.attemptView(a.id).status };
+        return {
+          id: a.id,
+          candidate_name: a.candidate_name,
+          room_code: a.room_code,
+          status: centre.attemptView(a.id).status,
+        };
       });
     case 'GET attempts/:id':
       return storedAttempt(centre, segments[1]!);
@@ -240,12 +291,22 @@ export function runAdmin(ctx: AdminContext, method: string, segments: string[], 
     case 'GET late-grace':
       return { minutes: centre.lateGrace.minutes };
     case 'POST late-grace':
-      centre.lateGrace.minutes = wholeNumber(body.minutes, 'minutes', LATE_GRACE_RANGE.min, LATE_GRACE_RANGE.max);
+      centre.lateGrace.minutes = wholeNumber(
+        body.minutes,
+        'minutes',
+        LATE_GRACE_RANGE.min,
+        LATE_GRACE_RANGE.max,
+      );
       return { minutes: centre.lateGrace.minutes };
     case 'GET media-lifetime':
       return { seconds: centre.media.lifetimeSeconds };
     case 'POST media-lifetime':
-      centre.media.lifetimeSeconds = wholeNumber(body.seconds, 'seconds', MEDIA_LIFETIME_RANGE.min, MEDIA_LIFETIME_RANGE.max);
+      centre.media.lifetimeSeconds = wholeNumber(
+        body.seconds,
+        'seconds',
+        MEDIA_LIFETIME_RANGE.min,
+        MEDIA_LIFETIME_RANGE.max,
+      );
       return { seconds: centre.media.lifetimeSeconds };
     case 'POST assessment-delay':
       centre.assessments.delayMs = wholeNumber(body.ms, 'ms', 0, 3600_000);
@@ -264,9 +325,11 @@ export function runAdmin(ctx: AdminContext, method: string, segments: string[], 
         return { kind };
       }
       const status = body.status === undefined ? 503 : wholeNumber(body.status, 'status', 429, 599);
-      if (status !== 429 && status < 500) fail(400, 'validation_error', { status: ['429 or 500 to 599.'] });
+      if (status !== 429 && status < 500)
+        fail(400, 'validation_error', { status: ['429 or 500 to 599.'] });
       const prefix = body.path_prefix ?? '/';
-      if (typeof prefix !== 'string' || !prefix.startsWith('/')) fail(400, 'validation_error', { path_prefix: ['A path from "/".'] });
+      if (typeof prefix !== 'string' || !prefix.startsWith('/'))
+        fail(400, 'validation_error', { path_prefix: ['A path from "/".'] });
       faults.add({
         kind: kind as 'delay',
         prefix,

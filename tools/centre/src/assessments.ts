@@ -45,10 +45,16 @@ export class Assessments {
 
   private usedToday(candidateId: number): number {
     const dayStart = Math.floor(this.clock.now() / 86_400_000) * 86_400_000;
-    return this.store.assessmentsOf(candidateId, 10_000).filter((row) => row.created_at >= dayStart).length;
+    return this.store.assessmentsOf(candidateId, 10_000).filter((row) => row.created_at >= dayStart)
+      .length;
   }
 
-  create(candidateId: number, clientRef: string, request: Record<string, unknown>, at = this.clock.now()): AssessmentRow {
+  create(
+    candidateId: number,
+    clientRef: string,
+    request: Record<string, unknown>,
+    at = this.clock.now(),
+  ): AssessmentRow {
     const row: AssessmentRow = {
       id: randomUUID(),
       candidate_id: candidateId,
@@ -62,13 +68,23 @@ export class Assessments {
     return row;
   }
 
-  submit(candidate: CandidateRow, body: Record<string, unknown>, idempotencyKey: string | null): { id: string; status: string } {
+  submit(
+    candidate: CandidateRow,
+    body: Record<string, unknown>,
+    idempotencyKey: string | null,
+  ): { id: string; status: string } {
     const errors: Record<string, string[]> = {};
-    const clientRef = typeof body.client_ref === 'string' && body.client_ref !== '' ? body.client_ref : idempotencyKey;
-    if (!clientRef || clientRef.length > 100 || clientRef.startsWith('room:')) errors.client_ref = ['A text of at most 100 characters.'];
+    const clientRef =
+      typeof body.client_ref === 'string' && body.client_ref !== ''
+        ? body.client_ref
+        : idempotencyKey;
+    if (!clientRef || clientRef.length > 100 || clientRef.startsWith('room:'))
+      errors.client_ref = ['A text of at most 100 characters.'];
     if (body.task !== 'task1' && body.task !== 'task2') errors.task = ['task1 or task2.'];
-    if (typeof body.text !== 'string' || body.text.length > 50_000) errors.text = ['A text of at most 50000 characters.'];
-    if (body.exam !== undefined && body.exam !== 'ielts_academic' && body.exam !== 'ielts_general') errors.exam = ['ielts_academic or ielts_general.'];
+    if (typeof body.text !== 'string' || body.text.length > 50_000)
+      errors.text = ['A text of at most 50000 characters.'];
+    if (body.exam !== undefined && body.exam !== 'ielts_academic' && body.exam !== 'ielts_general')
+      errors.exam = ['ielts_academic or ielts_general.'];
     if (Object.keys(errors).length > 0) fail(400, 'validation_error', errors);
     return this.store.transaction(() => {
       // A repeat of the same client_ref is the same request sent again: same assessment.
@@ -76,7 +92,8 @@ export class Assessments {
       if (existing) return { id: existing.id, status: this.view(existing).status };
       if (countWords(body.text as string) < MIN_WORDS_TO_ASSESS) fail(422, 'text_too_short');
       const limit = this.dailyLimit;
-      if (limit !== null && this.usedToday(candidate.id) >= limit) fail(403, 'assessment_limit_reached');
+      if (limit !== null && this.usedToday(candidate.id) >= limit)
+        fail(403, 'assessment_limit_reached');
       const row = this.create(candidate.id, clientRef!, {
         exam: body.exam ?? 'ielts_academic',
         task: body.task,
@@ -88,16 +105,23 @@ export class Assessments {
   }
 
   view(row: AssessmentRow) {
-    const request = JSON.parse(row.request) as { exam: string; task: string; text: string; feedback_language?: string };
+    const request = JSON.parse(row.request) as {
+      exam: string;
+      task: string;
+      text: string;
+      feedback_language?: string;
+    };
     const now = this.clock.now();
     if (now < row.ready_at) {
-      const status = now < row.created_at + (row.ready_at - row.created_at) / 2 ? 'queued' : 'running';
+      const status =
+        now < row.created_at + (row.ready_at - row.created_at) / 2 ? 'queued' : 'running';
       return { id: row.id, status, task: row.task, result: null, error_code: null };
     }
     let result = this.finished.get(row.id);
     if (!result) {
       result = assessText(request, iso(row.ready_at));
-      if (this.finished.size >= MAX_REMEMBERED) this.finished.delete(this.finished.keys().next().value!);
+      if (this.finished.size >= MAX_REMEMBERED)
+        this.finished.delete(this.finished.keys().next().value!);
       this.finished.set(row.id, result);
     }
     return { id: row.id, status: 'done', task: row.task, result, error_code: null };

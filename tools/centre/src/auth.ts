@@ -20,7 +20,10 @@ export function bearerToken(req: IncomingMessage): string | null {
 
 export function sameSecret(given: string, expected: string): boolean {
   // Digests have one length, so the comparison neither fails early nor leaks the length.
-  return timingSafeEqual(createHash('sha256').update(given).digest(), createHash('sha256').update(expected).digest());
+  return timingSafeEqual(
+    createHash('sha256').update(given).digest(),
+    createHash('sha256').update(expected).digest(),
+  );
 }
 
 export function isLoopback(address: string | undefined): boolean {

@@ -2,9 +2,9 @@
 // content modules, so the centre serves exactly what the application ships.
 import { fileURLToPath } from 'node:url';
 import { join } from 'node:path';
-import { testPackage as academic1 } from '../../../ui/practice/builtin/academic-1/package';
-import { answerKey } from '../../../ui/package/answerKey';
-import { reviewMinutes, sectionMinutes, withoutAnswers } from '../../../ui/package/views';
+import { testPackage as academic1 } from '../../../domain/content/academic-1/package';
+import { answerKey } from '../../../domain/package/answerKey';
+import { reviewMinutes, sectionMinutes, withoutAnswers } from '../../../domain/package/views';
 import type {
   ListeningSection,
   ReadingSection,
@@ -12,7 +12,7 @@ import type {
   SectionKey,
   TestPackage,
   WritingSection,
-} from '../../../ui/package/types';
+} from '../../../domain/package/types';
 
 export const SECTION_KEYS: readonly SectionKey[] = ['listening', 'reading', 'writing'];
 
@@ -23,13 +23,13 @@ export interface CentreTest {
   mediaDir: string;
 }
 
-const repoRoot = fileURLToPath(new URL('../../../', import.meta.url));
+const practiceMedia = fileURLToPath(new URL('../../../assets/practice/', import.meta.url));
 
 const TESTS: Record<string, CentreTest> = {
   'academic-1': {
     id: 'academic-1',
     package: academic1,
-    mediaDir: join(repoRoot, 'assets', 'practice', 'academic-1'),
+    mediaDir: join(practiceMedia, 'academic-1'),
   },
 };
 
@@ -45,9 +45,15 @@ export function sectionContent(test: CentreTest, section: SectionKey): SectionCo
   return test.package[section] ?? null;
 }
 
-export function defaultTiming(test: CentreTest, section: SectionKey): { minutes: number; review_minutes: number } {
+export function defaultTiming(
+  test: CentreTest,
+  section: SectionKey,
+): { minutes: number; review_minutes: number } {
   const content = sectionContent(test, section);
-  return { minutes: sectionMinutes(content, section), review_minutes: reviewMinutes(content, section) };
+  return {
+    minutes: sectionMinutes(content, section),
+    review_minutes: reviewMinutes(content, section),
+  };
 }
 
 /** What the candidate receives: Listening and Reading lose their answers and explanations. */
@@ -69,11 +75,15 @@ export function mediaOf(test: CentreTest, section: SectionKey): Map<string, stri
   const names = new Map<string, string>();
   const content = sectionContent(test, section);
   const add = (name: unknown) => {
-    if (typeof name === 'string' && /^[A-Za-z0-9][A-Za-z0-9._-]*$/.test(name)) names.set(name, contentType(name));
+    if (typeof name === 'string' && /^[A-Za-z0-9][A-Za-z0-9._-]*$/.test(name))
+      names.set(name, contentType(name));
   };
-  if (section === 'listening') (content as ListeningSection | null)?.parts?.forEach((p) => add(p.audio));
-  if (section === 'reading') (content as ReadingSection | null)?.passages?.forEach((p) => add(p.image));
-  if (section === 'writing') (content as WritingSection | null)?.tasks?.forEach((t) => add(t.image));
+  if (section === 'listening')
+    (content as ListeningSection | null)?.parts?.forEach((p) => add(p.audio));
+  if (section === 'reading')
+    (content as ReadingSection | null)?.passages?.forEach((p) => add(p.image));
+  if (section === 'writing')
+    (content as WritingSection | null)?.tasks?.forEach((t) => add(t.image));
   return names;
 }
 

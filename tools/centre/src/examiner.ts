@@ -2,7 +2,13 @@
 // same request always gives the same document (nothing in it depends on the clock except the
 // creation time the caller stamps), so tests can compare documents byte for byte.
 import { answerFindings, measure } from './examiner/features';
-import { patternFindings, pluginFindings, sentenceFindings, spellingFindings, type Finding } from './examiner/checks';
+import {
+  patternFindings,
+  pluginFindings,
+  sentenceFindings,
+  spellingFindings,
+  type Finding,
+} from './examiner/checks';
 import { estimate, overallBand, type Point } from './examiner/criteria';
 import { rewritesOf } from './examiner/rewrites';
 import { shapeOf } from './examiner/structure';
@@ -25,13 +31,24 @@ export interface AssessmentInput {
   feedback_language?: string;
 }
 
-const TYPE_ORDER = ['grammar', 'spelling', 'vocabulary', 'punctuation', 'style', 'coherence', 'task'];
+const TYPE_ORDER = [
+  'grammar',
+  'spelling',
+  'vocabulary',
+  'punctuation',
+  'style',
+  'coherence',
+  'task',
+];
 
 /** Keeps findings that do not overlap one already kept, so each quote can be marked on its own. */
 function place(findings: Finding[], taken: Finding[]): Finding[] {
   // At the same start the longer finding wins: it carries the context that decides the fix
   // ("it's numbers" is a possessive, not a contraction).
-  const ordered = [...findings].sort((a, b) => a.start - b.start || b.end - a.end || TYPE_ORDER.indexOf(a.type) - TYPE_ORDER.indexOf(b.type));
+  const ordered = [...findings].sort(
+    (a, b) =>
+      a.start - b.start || b.end - a.end || TYPE_ORDER.indexOf(a.type) - TYPE_ORDER.indexOf(b.type),
+  );
   const kept = [...taken];
   const added: Finding[] = [];
   for (const f of ordered) {
@@ -45,16 +62,23 @@ function place(findings: Finding[], taken: Finding[]): Finding[] {
 
 /** A sentence-wide finding that overlaps word corrections is narrowed to the unmarked part before them. */
 function narrow(f: Finding, text: string, taken: readonly Finding[]): Finding {
-  const inside = taken.filter((k) => f.start < k.end && k.start < f.end).sort((a, b) => a.start - b.start);
+  const inside = taken
+    .filter((k) => f.start < k.end && k.start < f.end)
+    .sort((a, b) => a.start - b.start);
   const first = inside[0];
   if (!first) return f;
-  const head = text.slice(f.start, first.start).replace(/[\s,;:]+\S*$/, '').trimEnd();
-  if (head.length >= 3 && /\s/.test(head)) return { ...f, end: f.start + head.length, suggestion: '' };
+  const head = text
+    .slice(f.start, first.start)
+    .replace(/[\s,;:]+\S*$/, '')
+    .trimEnd();
+  if (head.length >= 3 && /\s/.test(head))
+    return { ...f, end: f.start + head.length, suggestion: '' };
   const last = inside[inside.length - 1]!;
   const tailRaw = text.slice(last.end, f.end);
   const lead = tailRaw.length - tailRaw.replace(/^\S*\s+/, '').length;
   const tail = tailRaw.slice(lead).trimEnd();
-  if (tail.length >= 3 && /\s/.test(tail)) return { ...f, start: last.end + lead, end: last.end + lead + tail.length, suggestion: '' };
+  if (tail.length >= 3 && /\s/.test(tail))
+    return { ...f, start: last.end + lead, end: last.end + lead + tail.length, suggestion: '' };
   return f;
 }
 
@@ -84,13 +108,43 @@ function unambiguous(findings: readonly Finding[], text: string): Finding[] {
   return findings.map((f) => {
     const others = findings.filter((o) => o !== f);
     let g = f;
-    for (let step = 0; step < 8 && located(text.slice(g.start, g.end), text, placed) !== g.start; step += 1) {
+    for (
+      let step = 0;
+      step < 8 && located(text.slice(g.start, g.end), text, placed) !== g.start;
+      step += 1
+    ) {
       const before = /\S+\s+$/.exec(text.slice(Math.max(0, g.start - 40), g.start));
       const after = /^\s+\S+/.exec(text.slice(g.end, g.end + 40));
-      const left = before ? { ...g, start: g.start - before[0].length, suggestion: g.suggestion === '' ? '' : before[0] + g.suggestion } : null;
-      const right = after ? { ...g, end: g.end + after[0].length, suggestion: g.suggestion === '' ? '' : g.suggestion + after[0] } : null;
-      const free = (c: Finding | null) => c !== null && !others.some((o) => c.start < o.end && o.start < c.end) && !/\n\s*\n/.test(text.slice(c.start, c.end));
-      const next = step % 2 === 0 ? (free(right) ? right : free(left) ? left : null) : free(left) ? left : free(right) ? right : null;
+      const left = before
+        ? {
+            ...g,
+            start: g.start - before[0].length,
+            suggestion: g.suggestion === '' ? '' : before[0] + g.suggestion,
+          }
+        : null;
+      const right = after
+        ? {
+            ...g,
+            end: g.end + after[0].length,
+            suggestion: g.suggestion === '' ? '' : g.suggestion + after[0],
+          }
+        : null;
+      const free = (c: Finding | null) =>
+        c !== null &&
+        !others.some((o) => c.start < o.end && o.start < c.end) &&
+        !/\n\s*\n/.test(text.slice(c.start, c.end));
+      const next =
+        step % 2 === 0
+          ? free(right)
+            ? right
+            : free(left)
+              ? left
+              : null
+          : free(left)
+            ? left
+            : free(right)
+              ? right
+              : null;
       if (!next) break;
       g = next;
     }
@@ -108,11 +162,29 @@ export function assessText(input: AssessmentInput, createdAt: string): Record<st
   const words = countWords(text);
   const plugins = pluginFindings(shape);
 
-  const local = place([...plugins.findings, ...spellingFindings(shape), ...patternFindings(text)], []);
+  const local = place(
+    [...plugins.findings, ...spellingFindings(shape), ...patternFindings(text)],
+    [],
+  );
   const sentenceWide = sentenceFindings(shape);
-  const wordLevel = [...local, ...place(sentenceWide.filter((f) => f.rule !== 'long_sentence'), local)];
-  const features = measure(shape, task, words, [...wordLevel, ...sentenceWide.filter((f) => f.rule === 'long_sentence')], plugins.passives);
-  const wide = [...sentenceWide.filter((f) => f.rule === 'long_sentence'), ...answerFindings(shape, features)];
+  const wordLevel = [
+    ...local,
+    ...place(
+      sentenceWide.filter((f) => f.rule !== 'long_sentence'),
+      local,
+    ),
+  ];
+  const features = measure(
+    shape,
+    task,
+    words,
+    [...wordLevel, ...sentenceWide.filter((f) => f.rule === 'long_sentence')],
+    plugins.passives,
+  );
+  const wide = [
+    ...sentenceWide.filter((f) => f.rule === 'long_sentence'),
+    ...answerFindings(shape, features),
+  ];
   const kept: Finding[] = [...wordLevel];
   for (const f of wide) {
     const n = narrow(f, text, kept);
@@ -121,7 +193,9 @@ export function assessText(input: AssessmentInput, createdAt: string): Record<st
   }
   // Whole-answer findings first: a short or off-task answer matters more than any single slip.
   const answerLevel = kept.filter((f) => f.type === 'task' || f.rule === 'single_paragraph');
-  const rest = kept.filter((f) => !answerLevel.includes(f)).sort((a, b) => a.start - b.start || a.end - b.end);
+  const rest = kept
+    .filter((f) => !answerLevel.includes(f))
+    .sort((a, b) => a.start - b.start || a.end - b.end);
   const chosen = [...answerLevel.sort((a, b) => a.start - b.start), ...rest].slice(0, MAX_ISSUES);
 
   const issues = unambiguous(chosen, text).map((f) => ({
@@ -139,14 +213,19 @@ export function assessText(input: AssessmentInput, createdAt: string): Record<st
     name: c.name,
     score: c.score,
     max: 9,
-    summary: t.summary[c.score >= 7 ? 'high' : c.score >= 5.5 ? 'mid' : 'low'](t.criterion[c.key], c.score.toFixed(1)),
+    summary: t.summary[c.score >= 7 ? 'high' : c.score >= 5.5 ? 'mid' : 'low'](
+      t.criterion[c.key],
+      c.score.toFixed(1),
+    ),
     strengths: c.strengths.map((p) => t.points[p]),
     improvements: c.improvements.map((p) => t.points[p]),
   }));
 
   // Next steps follow the weakest criteria first, each with its most pressing point.
   const steps: string[] = [];
-  const weakestFirst = [...criteria].sort((a, b) => a.score - b.score || criteria.indexOf(a) - criteria.indexOf(b));
+  const weakestFirst = [...criteria].sort(
+    (a, b) => a.score - b.score || criteria.indexOf(a) - criteria.indexOf(b),
+  );
   for (const c of weakestFirst) {
     for (const p of c.improvements as Point[]) {
       const step = t.steps[p];
@@ -164,7 +243,14 @@ export function assessText(input: AssessmentInput, createdAt: string): Record<st
     task,
     mode: 'full',
     model: EXAMINER_MODEL,
-    overall: { score: band, scale: 'ielts_band', band, level: null, label: '', summary: t.overall(words, band.toFixed(1)) },
+    overall: {
+      score: band,
+      scale: 'ielts_band',
+      band,
+      level: null,
+      label: '',
+      summary: t.overall(words, band.toFixed(1)),
+    },
     criteria: documentCriteria,
     word_count: { count: words, minimum: features.minimum, ok: words >= features.minimum },
     issues,

@@ -4,7 +4,14 @@
 // always clear what it set.
 export type FaultKind = 'delay' | 'drop' | 'status' | 'refuse' | 'hang' | 'offline';
 
-export const FAULT_KINDS: readonly FaultKind[] = ['delay', 'drop', 'status', 'refuse', 'hang', 'offline'];
+export const FAULT_KINDS: readonly FaultKind[] = [
+  'delay',
+  'drop',
+  'status',
+  'refuse',
+  'hang',
+  'offline',
+];
 
 export interface Fault {
   kind: Exclude<FaultKind, 'offline'>;

@@ -89,7 +89,12 @@ export function judgeLate(upload: LateUpload): LateJudgement {
   const refused: string[] = [];
   for (const q of differing) {
     const stamp = parseStamp(upload.changedAt[q]);
-    if (open && stamp !== null && stamp > upload.ackedAt - STAMP_SLACK_MS && stamp <= upload.cutoff) {
+    if (
+      open &&
+      stamp !== null &&
+      stamp > upload.ackedAt - STAMP_SLACK_MS &&
+      stamp <= upload.cutoff
+    ) {
       accepted[q] = { answer: upload.uploaded[q]!, changed_at: stamp };
     } else {
       refused.push(q);

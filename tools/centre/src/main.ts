@@ -12,7 +12,9 @@ import { MEDIA_LIFETIME_RANGE } from './media';
 import { startCentre } from './server';
 
 function usage(message: string): never {
-  process.stderr.write(`${message}\nusage: main.ts [--db FILE] [--port N] [--https-port N --tls-cert FILE --tls-key FILE] [--admin-secret S] [--assessment-delay-ms N] [--media-lifetime-seconds N] [--late-grace-minutes N] [--demo]\n`);
+  process.stderr.write(
+    `${message}\nusage: main.ts [--db FILE] [--port N] [--https-port N --tls-cert FILE --tls-key FILE] [--admin-secret S] [--assessment-delay-ms N] [--media-lifetime-seconds N] [--late-grace-minutes N] [--demo]\n`,
+  );
   process.exit(2);
 }
 
@@ -46,21 +48,34 @@ async function main(): Promise<void> {
   const v = parsed.values;
   const dataHome = process.env.XDG_DATA_HOME || join(homedir(), '.local', 'share');
   const db = v.db ?? join(dataHome, 'kestrelon-centre', 'centre.sqlite');
-  if (Boolean(v['tls-cert']) !== Boolean(v['tls-key'])) usage('--tls-cert and --tls-key go together');
-  const tls = v['tls-cert'] && v['tls-key'] ? { cert: readFileSync(v['tls-cert']), key: readFileSync(v['tls-key']) } : undefined;
+  if (Boolean(v['tls-cert']) !== Boolean(v['tls-key']))
+    usage('--tls-cert and --tls-key go together');
+  const tls =
+    v['tls-cert'] && v['tls-key']
+      ? { cert: readFileSync(v['tls-cert']), key: readFileSync(v['tls-key']) }
+      : undefined;
   const delayText = v['assessment-delay-ms'];
   const delay = delayText === undefined ? undefined : Number(delayText);
-  if (delay !== undefined && !(Number.isInteger(delay) && delay >= 0)) usage('--assessment-delay-ms needs a whole number');
+  if (delay !== undefined && !(Number.isInteger(delay) && delay >= 0))
+    usage('--assessment-delay-ms needs a whole number');
   const lifetimeText = v['media-lifetime-seconds'];
   const lifetime = lifetimeText === undefined ? undefined : Number(lifetimeText);
   const { min, max } = MEDIA_LIFETIME_RANGE;
-  if (lifetime !== undefined && !(/^\d+$/.test(lifetimeText!) && lifetime >= min && lifetime <= max)) {
+  if (
+    lifetime !== undefined &&
+    !(/^\d+$/.test(lifetimeText!) && lifetime >= min && lifetime <= max)
+  ) {
     usage(`--media-lifetime-seconds needs a whole number from ${min} to ${max}`);
   }
   const graceText = v['late-grace-minutes'];
   const grace = graceText === undefined ? undefined : Number(graceText);
-  if (grace !== undefined && !(/^\d+$/.test(graceText!) && grace >= LATE_GRACE_RANGE.min && grace <= LATE_GRACE_RANGE.max)) {
-    usage(`--late-grace-minutes needs a whole number from ${LATE_GRACE_RANGE.min} to ${LATE_GRACE_RANGE.max}`);
+  if (
+    grace !== undefined &&
+    !(/^\d+$/.test(graceText!) && grace >= LATE_GRACE_RANGE.min && grace <= LATE_GRACE_RANGE.max)
+  ) {
+    usage(
+      `--late-grace-minutes needs a whole number from ${LATE_GRACE_RANGE.min} to ${LATE_GRACE_RANGE.max}`,
+    );
   }
 
   const running = await startCentre({
@@ -75,13 +90,19 @@ async function main(): Promise<void> {
   });
   // Installed before the ready line, so a tool may stop the centre as soon as it reads it.
   const stop = () => {
-    running.close().then(() => process.exit(0), () => process.exit(1));
+    running.close().then(
+      () => process.exit(0),
+      () => process.exit(1),
+    );
   };
   process.once('SIGTERM', stop);
   process.once('SIGINT', stop);
   const linkBase = running.httpsBase ?? running.base;
   const candidates = v.demo
-    ? seedDemo(running.centre).map((c) => ({ ...c, link: connectionLink(linkBase, c.token, DEMO_CENTRE_NAME, c.name) }))
+    ? seedDemo(running.centre).map((c) => ({
+        ...c,
+        link: connectionLink(linkBase, c.token, DEMO_CENTRE_NAME, c.name),
+      }))
     : [];
   const ready = {
     ready: true,
@@ -91,12 +112,18 @@ async function main(): Promise<void> {
     candidates,
   };
   process.stdout.write(`${JSON.stringify(ready)}\n`);
-  process.stdout.write(`Kestrelon reference centre on ${running.base}${running.httpsBase ? ` and ${running.httpsBase}` : ''} (database ${db})\n`);
+  process.stdout.write(
+    `Kestrelon reference centre on ${running.base}${running.httpsBase ? ` and ${running.httpsBase}` : ''} (database ${db})\n`,
+  );
   for (const c of candidates) {
-    process.stdout.write(`\n${c.name}: paste this connection link into the app's settings:\n${c.link}\n`);
+    process.stdout.write(
+      `\n${c.name}: paste this connection link into the app's settings:\n${c.link}\n`,
+    );
   }
-  if (v.demo) process.stdout.write('\nRooms: KL-4827 (open now), KL-5930 (opens tomorrow). Stop with Ctrl+C.\n');
-
+  if (v.demo)
+    process.stdout.write(
+      '\nRooms: KL-4827 (open now), KL-5930 (opens tomorrow). Stop with Ctrl+C.\n',
+    );
 }
 
 main().catch((error: unknown) => {

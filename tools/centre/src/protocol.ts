@@ -24,7 +24,14 @@
 // failure form (for answers: status 200 with success false).
 import type { CandidateRow } from './storage';
 import type { Centre } from './rules';
-import { CentreFailure, type ErrorForm, fail, failureBody, successBody, type SuccessForm } from './replies';
+import {
+  CentreFailure,
+  type ErrorForm,
+  fail,
+  failureBody,
+  successBody,
+  type SuccessForm,
+} from './replies';
 
 export interface ApiRequest {
   method: string;
@@ -50,7 +57,11 @@ interface Route {
   failure: ErrorForm;
   /** Refusals (409) travel as status 200 with `success: false`, a form clients must read. */
   refusalsAsOk?: boolean;
-  run: (centre: Centre, req: ApiRequest, params: Record<string, string>) => Promise<ApiAnswer> | ApiAnswer;
+  run: (
+    centre: Centre,
+    req: ApiRequest,
+    params: Record<string, string>,
+  ) => Promise<ApiAnswer> | ApiAnswer;
 }
 
 const ok = (data: unknown, status = 200): ApiAnswer => ({ status, data });
@@ -64,80 +75,118 @@ function deviceQuery(query: URLSearchParams): Record<string, unknown> {
 
 const ROUTES: Route[] = [
   {
-    method: 'GET', pattern: ['ielts', 'rooms', ':code'], success: 'wrapped', failure: 'code',
+    method: 'GET',
+    pattern: ['ielts', 'rooms', ':code'],
+    success: 'wrapped',
+    failure: 'code',
     run: (c, r, p) => ok(c.lookup(p.code!, r.candidate())),
   },
   {
-    method: 'POST', pattern: ['ielts', 'rooms', ':code', 'join'], success: 'wrapped', failure: 'error_object',
+    method: 'POST',
+    pattern: ['ielts', 'rooms', ':code', 'join'],
+    success: 'wrapped',
+    failure: 'error_object',
     run: async (c, r, p) => {
       const candidate = r.candidate();
       return ok({ attempt: c.join(p.code!, candidate, await r.body()) });
     },
   },
   {
-    method: 'GET', pattern: ['ielts', 'attempts'], success: 'bare', failure: 'code',
+    method: 'GET',
+    pattern: ['ielts', 'attempts'],
+    success: 'bare',
+    failure: 'code',
     run: (c, r) => ok({ results: c.attemptsOf(r.candidate()) }),
   },
   {
-    method: 'GET', pattern: ['ielts', 'attempts', ':id'], success: 'bare', failure: 'error_text',
+    method: 'GET',
+    pattern: ['ielts', 'attempts', ':id'],
+    success: 'bare',
+    failure: 'error_text',
     run: (c, r, p) => {
       c.requireAttempt(p.id!, r.candidate());
       return ok(c.attemptView(p.id!));
     },
   },
   {
-    method: 'GET', pattern: ['ielts', 'attempts', ':id', 'package'], success: 'wrapped', failure: 'error_object',
+    method: 'GET',
+    pattern: ['ielts', 'attempts', ':id', 'package'],
+    success: 'wrapped',
+    failure: 'error_object',
     run: (c, r, p) => {
       const candidate = r.candidate();
       return ok(c.packageOf(p.id!, candidate, r.base, deviceQuery(r.query)));
     },
   },
   {
-    method: 'POST', pattern: ['ielts', 'attempts', ':id', 'sections', ':section', 'start'], success: 'wrapped', failure: 'error_object',
+    method: 'POST',
+    pattern: ['ielts', 'attempts', ':id', 'sections', ':section', 'start'],
+    success: 'wrapped',
+    failure: 'error_object',
     run: async (c, r, p) => {
       const candidate = r.candidate();
       return ok(c.startSection(p.id!, candidate, p.section!, r.base, await r.body()));
     },
   },
   {
-    method: 'PUT', pattern: ['ielts', 'attempts', ':id', 'answers'], success: 'wrapped', failure: 'code_detail', refusalsAsOk: true,
+    method: 'PUT',
+    pattern: ['ielts', 'attempts', ':id', 'answers'],
+    success: 'wrapped',
+    failure: 'code_detail',
+    refusalsAsOk: true,
     run: async (c, r, p) => {
       const candidate = r.candidate();
       return ok(c.saveAnswers(p.id!, candidate, await r.body()));
     },
   },
   {
-    method: 'POST', pattern: ['ielts', 'attempts', ':id', 'sections', ':section', 'submit'], success: 'bare', failure: 'code',
+    method: 'POST',
+    pattern: ['ielts', 'attempts', ':id', 'sections', ':section', 'submit'],
+    success: 'bare',
+    failure: 'code',
     run: async (c, r, p) => {
       const candidate = r.candidate();
       return ok(c.submitSection(p.id!, candidate, p.section!, await r.body()));
     },
   },
   {
-    method: 'POST', pattern: ['ielts', 'attempts', ':id', 'submit'], success: 'bare', failure: 'code_detail',
+    method: 'POST',
+    pattern: ['ielts', 'attempts', ':id', 'submit'],
+    success: 'bare',
+    failure: 'code_detail',
     run: async (c, r, p) => {
       const candidate = r.candidate();
       return ok(c.submitAttempt(p.id!, candidate, await r.body()));
     },
   },
   {
-    method: 'POST', pattern: ['quill', 'assessments'], success: 'wrapped', failure: 'error_object',
+    method: 'POST',
+    pattern: ['quill', 'assessments'],
+    success: 'wrapped',
+    failure: 'error_object',
     run: async (c, r) => {
       const candidate = r.candidate();
       return ok(c.assessments.submit(candidate, await r.body(), r.idempotencyKey), 201);
     },
   },
   {
-    method: 'GET', pattern: ['quill', 'assessments'], success: 'wrapped', failure: 'code',
+    method: 'GET',
+    pattern: ['quill', 'assessments'],
+    success: 'wrapped',
+    failure: 'code',
     run: (c, r) => {
       const text = r.query.get('limit') ?? '50';
       const limit = /^\d{1,4}$/.test(text) ? Number(text) : NaN;
-      if (!(limit >= 1 && limit <= 500)) fail(400, 'validation_error', { limit: ['A whole number from 1 to 500.'] });
+      if (!(limit >= 1 && limit <= 500))
+        fail(400, 'validation_error', { limit: ['A whole number from 1 to 500.'] });
       return ok({ results: c.assessments.history(r.candidate(), limit) });
     },
   },
   {
-    method: 'GET', pattern: ['quill', 'assessments', ':id'], success: 'bare', failure: 'error_text',
+    method: 'GET',
+    pattern: ['quill', 'assessments', ':id'],
+    success: 'bare',
+    failure: 'error_text',
     run: (c, r, p) => ok(c.assessments.get(p.id!, r.candidate())),
   },
 ];
@@ -148,7 +197,10 @@ export interface RouteMatch {
 }
 
 /** The route for a method and path, or null; `pathKnown` tells a wrong method from an unknown path. */
-export function matchRoute(method: string, segments: string[]): { match: RouteMatch | null; pathKnown: boolean } {
+export function matchRoute(
+  method: string,
+  segments: string[],
+): { match: RouteMatch | null; pathKnown: boolean } {
   let pathKnown = false;
   for (const route of ROUTES) {
     if (route.pattern.length !== segments.length) continue;
@@ -167,14 +219,19 @@ export function matchRoute(method: string, segments: string[]): { match: RouteMa
   return { match: null, pathKnown };
 }
 
-export async function runRoute(centre: Centre, req: ApiRequest, match: RouteMatch): Promise<{ status: number; body: unknown }> {
+export async function runRoute(
+  centre: Centre,
+  req: ApiRequest,
+  match: RouteMatch,
+): Promise<{ status: number; body: unknown }> {
   const { route, params } = match;
   try {
     const answer = await route.run(centre, req, params);
     return { status: answer.status, body: successBody(route.success, answer.data) };
   } catch (error) {
     if (!(error instanceof CentreFailure)) throw error;
-    if (route.refusalsAsOk && error.status === 409) return { status: 200, body: failureBody('error_object', error) };
+    if (route.refusalsAsOk && error.status === 409)
+      return { status: 200, body: failureBody('error_object', error) };
     return { status: error.status, body: failureBody(route.failure, error) };
   }
 }

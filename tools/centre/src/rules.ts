@@ -2,12 +2,18 @@
 // answers by sequence number, late answers, hand-in, marking and the release of results.
 // Handlers call these; every refusal is a CentreFailure with the protocol's code.
 import { randomUUID } from 'node:crypto';
-import { answerKey } from '../../../ui/package/answerKey';
-import { isAnswered } from '../../../ui/package/views';
-import type { SectionKey } from '../../../ui/package/types';
-import { markSection } from '../../../ui/scoring/marking';
-import { overallBand, sectionBand, writingBand } from '../../../ui/scoring/bands';
-import type { AttemptSection, AttemptResults, ResultWritingTask, RoomAttempt, RoomInfo } from '../../../ui/centre/attempt';
+import { answerKey } from '../../../domain/package/answerKey';
+import { isAnswered } from '../../../domain/package/views';
+import type { SectionKey } from '../../../domain/package/types';
+import { markSection } from '../../../domain/scoring/marking';
+import { overallBand, sectionBand, writingBand } from '../../../domain/scoring/bands';
+import type {
+  AttemptSection,
+  AttemptResults,
+  ResultWritingTask,
+  RoomAttempt,
+  RoomInfo,
+} from '../../../domain/protocol/attempt';
 import { CentreClock } from './clock';
 import {
   type CentreTest,
@@ -60,7 +66,10 @@ const DEVICE_ID = /^[^\p{C}]{1,128}$/u;
  * The body's `device_id`: null when absent (older applications send none). A bad one is refused,
  * or noted in `errors` when the caller gathers every field's problem first.
  */
-function deviceIdOf(body: Record<string, unknown>, errors?: Record<string, string[]>): string | null {
+function deviceIdOf(
+  body: Record<string, unknown>,
+  errors?: Record<string, string[]>,
+): string | null {
   const value = body.device_id;
   if (value === undefined || value === null) return null;
   if (typeof value === 'string' && DEVICE_ID.test(value)) return value;
@@ -118,8 +127,14 @@ export class Centre {
       state: this.roomState(room),
       opens_at: iso(room.opens_at),
       closes_at: iso(room.closes_at),
-      sections: this.roomSections(room).map((s) => ({ ...s, questions: questionCount(test, s.section) })),
-      listening_policy: { pause_allowed: room.pause_allowed === 1, replay_allowed: room.replay_allowed === 1 },
+      sections: this.roomSections(room).map((s) => ({
+        ...s,
+        questions: questionCount(test, s.section),
+      })),
+      listening_policy: {
+        pause_allowed: room.pause_allowed === 1,
+        replay_allowed: room.replay_allowed === 1,
+      },
       release: room.release as RoomInfo['release'],
     };
   }
@@ -215,7 +230,8 @@ export class Centre {
    */
   private claimDevice(attempt: AttemptRow, device: string | null, bind = true): void {
     if (device === null || attempt.device_id === device) return;
-    if (attempt.device_id !== null || this.store.isBarred(attempt.id, device)) fail(409, 'other_device');
+    if (attempt.device_id !== null || this.store.isBarred(attempt.id, device))
+      fail(409, 'other_device');
     if (bind) this.store.bindDevice(attempt.id, device);
   }
 
@@ -261,7 +277,8 @@ export class Centre {
     }
     sections = this.store.sections(attemptId);
     const running = sections.some((s) => s.started_at !== null && s.submitted_at === null);
-    const roomOver = this.roomState(room, now) === 'closed' || this.roomState(room, now) === 'cancelled';
+    const roomOver =
+      this.roomState(room, now) === 'closed' || this.roomState(room, now) === 'cancelled';
     if (sections.every((s) => s.submitted_at !== null)) {
       this.handIn(attemptId, Math.max(...sections.map((s) => s.submitted_at!)));
     } else if (roomOver && !running) {
@@ -294,7 +311,8 @@ export class Centre {
   }
 
   private handIn(attemptId: string, at: number): void {
-    for (const s of this.store.sections(attemptId)) this.store.submitSection(attemptId, s.section, at);
+    for (const s of this.store.sections(attemptId))
+      this.store.submitSection(attemptId, s.section, at);
     this.store.submitAttempt(attemptId, at);
     this.sendWritingForAssessment(attemptId, at);
   }
@@ -304,7 +322,13 @@ export class Centre {
     return row ?? fail(404, 'section_not_in_room');
   }
 
-  startSection(id: string, candidate: CandidateRow, section: string, base: string, body: Record<string, unknown> = {}) {
+  startSection(
+    id: string,
+    candidate: CandidateRow,
+    section: string,
+    base: string,
+    body: Record<string, unknown> = {},
+  ) {
     const device = deviceIdOf(body);
     return this.store.transaction(() => {
       const attempt = this.requireAttempt(id, candidate);
@@ -321,9 +345,17 @@ export class Centre {
         const timing = this.roomSections(room).find((s) => s.section === section)!;
         const now = this.clock.now();
         // The time limit is the working minutes plus, for Listening, the review minutes.
-        this.store.startSection(id, section, now, now + (timing.minutes + timing.review_minutes) * 60_000);
+        this.store.startSection(
+          id,
+          section,
+          now,
+          now + (timing.minutes + timing.review_minutes) * 60_000,
+        );
       }
-      return { attempt: this.attemptView(id), package: this.sectionPackage(attempt, section, base) };
+      return {
+        attempt: this.attemptView(id),
+        package: this.sectionPackage(attempt, section, base),
+      };
     });
   }
 
@@ -331,7 +363,12 @@ export class Centre {
    * The running sections' content and the stored answers. `query.device_id`, when given, is
    * checked and claimed as on the other attempt calls, so another computer sees nothing.
    */
-  packageOf(id: string, candidate: CandidateRow, base: string, query: Record<string, unknown> = {}) {
+  packageOf(
+    id: string,
+    candidate: CandidateRow,
+    base: string,
+    query: Record<string, unknown> = {},
+  ) {
     const device = deviceIdOf(query);
     return this.store.transaction(() => {
       const attempt = this.requireAttempt(id, candidate);
@@ -355,7 +392,10 @@ export class Centre {
     const lifetime = this.media.lifetimeSeconds;
     const media: Record<string, { url: string; content_type: string }> = {};
     for (const [name, type] of mediaOf(test, section)) {
-      media[name] = { url: base + this.media.link(attempt.id, section, name, now, lifetime), content_type: type };
+      media[name] = {
+        url: base + this.media.link(attempt.id, section, name, now, lifetime),
+        content_type: type,
+      };
     }
     return {
       section,
@@ -363,26 +403,42 @@ export class Centre {
       media,
       media_expires_in: lifetime,
       ...(section === 'listening'
-        ? { listening_policy: { pause_allowed: room.pause_allowed === 1, replay_allowed: room.replay_allowed === 1 } }
+        ? {
+            listening_policy: {
+              pause_allowed: room.pause_allowed === 1,
+              replay_allowed: room.replay_allowed === 1,
+            },
+          }
         : {}),
     };
   }
 
-  saveAnswers(id: string, candidate: CandidateRow, body: Record<string, unknown>): { seq: number; stored: boolean; late?: LateOutcome } {
+  saveAnswers(
+    id: string,
+    candidate: CandidateRow,
+    body: Record<string, unknown>,
+  ): { seq: number; stored: boolean; late?: LateOutcome } {
     const errors: Record<string, string[]> = {};
     const { section, answers, seq } = body;
     if (!isSectionKey(section)) errors.section = ['One of listening, reading or writing.'];
     if (!answers || typeof answers !== 'object' || Array.isArray(answers)) {
       errors.answers = ['A map from question number to answer text.'];
-    } else if (Object.entries(answers).some(([k, v]) => !QUESTION.test(k) || typeof v !== 'string' || v.length > 20_000)) {
+    } else if (
+      Object.entries(answers).some(
+        ([k, v]) => !QUESTION.test(k) || typeof v !== 'string' || v.length > 20_000,
+      )
+    ) {
       errors.answers = ['Keys are question numbers and values are texts.'];
     }
-    if (typeof seq !== 'number' || !Number.isSafeInteger(seq) || seq < 0) errors.seq = ['A whole number from 0.'];
+    if (typeof seq !== 'number' || !Number.isSafeInteger(seq) || seq < 0)
+      errors.seq = ['A whole number from 0.'];
     const changedAt = body.changed_at ?? {};
     if (
       typeof changedAt !== 'object' ||
       Array.isArray(changedAt) ||
-      Object.entries(changedAt).some(([k, v]) => !QUESTION.test(k) || typeof v !== 'string' || v.length > 64)
+      Object.entries(changedAt).some(
+        ([k, v]) => !QUESTION.test(k) || typeof v !== 'string' || v.length > 64,
+      )
     ) {
       errors.changed_at = ['A map from question number to an ISO 8601 time.'];
     }
@@ -398,11 +454,25 @@ export class Centre {
       // attempt hands in every section at that moment.
       const cutoff = row.submitted_at ?? attempt.submitted_at;
       if (cutoff !== null) {
-        return this.saveLate(attempt, row, answers as Answers, changedAt as Record<string, string>, seq as number, cutoff, now);
+        return this.saveLate(
+          attempt,
+          row,
+          answers as Answers,
+          changedAt as Record<string, string>,
+          seq as number,
+          cutoff,
+          now,
+        );
       }
       // Only a strictly higher seq replaces the stored answers: an equal seq is a repeat of what
       // is held and a lower one is older, so both succeed without changing anything.
-      const stored = this.store.saveAnswers(id, row.section, JSON.stringify(answers), seq as number, now);
+      const stored = this.store.saveAnswers(
+        id,
+        row.section,
+        JSON.stringify(answers),
+        seq as number,
+        now,
+      );
       return { seq: Math.max(seq as number, row.seq), stored };
     });
   }
@@ -443,13 +513,30 @@ export class Centre {
       merged[q] = answer;
       late[q] = { answer, changed_at, arrived_at: now };
     }
-    this.store.saveLate(attempt.id, row.section, JSON.stringify(merged), JSON.stringify(late), seq, now);
+    this.store.saveLate(
+      attempt.id,
+      row.section,
+      JSON.stringify(merged),
+      JSON.stringify(late),
+      seq,
+      now,
+    );
     // The Writing of a handed-in attempt went to the examiner at hand-in; changed tasks go again.
-    if (row.section === 'writing' && attempt.submitted_at !== null) this.sendWritingForAssessment(attempt.id, now, accepted);
-    return { seq: Math.max(seq, row.seq), stored: true, late: { accepted, refused: judgement.refused } };
+    if (row.section === 'writing' && attempt.submitted_at !== null)
+      this.sendWritingForAssessment(attempt.id, now, accepted);
+    return {
+      seq: Math.max(seq, row.seq),
+      stored: true,
+      late: { accepted, refused: judgement.refused },
+    };
   }
 
-  submitSection(id: string, candidate: CandidateRow, section: string, body: Record<string, unknown> = {}) {
+  submitSection(
+    id: string,
+    candidate: CandidateRow,
+    section: string,
+    body: Record<string, unknown> = {},
+  ) {
     const device = deviceIdOf(body);
     return this.store.transaction(() => {
       this.claimDevice(this.requireAttempt(id, candidate), device);
@@ -495,7 +582,12 @@ export class Centre {
     const now = this.clock.now();
     const sections: AttemptSection[] = this.store.sections(id).map((row) => {
       const timing = timings.find((t) => t.section === row.section)!;
-      const state = row.submitted_at !== null ? 'submitted' : row.started_at !== null ? 'in_progress' : 'not_started';
+      const state =
+        row.submitted_at !== null
+          ? 'submitted'
+          : row.started_at !== null
+            ? 'in_progress'
+            : 'not_started';
       const answers = parseAnswers(row.answers);
       const view: AttemptSection = {
         section: row.section as SectionKey,
@@ -508,7 +600,8 @@ export class Centre {
       if (row.deadline !== null) view.deadline = iso(row.deadline);
       // Whole seconds rounded down: the true time left lies within the next second, which is
       // what the application's half-second allowance assumes.
-      if (state === 'in_progress' && row.deadline !== null) view.seconds_left = Math.max(0, Math.floor((row.deadline - now) / 1000));
+      if (state === 'in_progress' && row.deadline !== null)
+        view.seconds_left = Math.max(0, Math.floor((row.deadline - now) / 1000));
       if (row.seq >= 0) view.seq = row.seq;
       return view;
     });
@@ -555,9 +648,17 @@ export class Centre {
         bands.push(writing.band);
         continue;
       }
-      const marking = markSection(answerKey(section, sectionContent(test, section)), parseAnswers(row.answers));
+      const marking = markSection(
+        answerKey(section, sectionContent(test, section)),
+        parseAnswers(row.answers),
+      );
       const band = sectionBand(section, variant, marking.raw, marking.total);
-      results[section] = { band, raw: marking.raw, total: marking.total, questions: marking.questions };
+      results[section] = {
+        band,
+        raw: marking.raw,
+        total: marking.total,
+        questions: marking.questions,
+      };
       bands.push(band);
     }
     results.overall = { band: overallBand(bands) };
@@ -574,7 +675,11 @@ export class Centre {
    * The centre assesses a room's Writing itself once the attempt is handed in. `renew` names the
    * questions whose text changed since (late answers): their earlier assessments are dropped.
    */
-  private sendWritingForAssessment(attemptId: string, at: number, renew: readonly string[] = []): void {
+  private sendWritingForAssessment(
+    attemptId: string,
+    at: number,
+    renew: readonly string[] = [],
+  ): void {
     const attempt = this.store.attempt(attemptId)!;
     const room = this.store.room(attempt.room_code)!;
     const test = this.roomTest(room);
@@ -588,12 +693,17 @@ export class Centre {
       if (renew.includes(String(task.number))) this.store.dropAssessment(attempt.candidate_id, ref);
       if (countWords(text) < MIN_WORDS_TO_ASSESS) continue;
       if (this.store.assessmentByRef(attempt.candidate_id, ref)) continue;
-      this.assessments.create(attempt.candidate_id, ref, {
-        exam: test.package.variant === 'general' ? 'ielts_general' : 'ielts_academic',
-        task: task.kind,
-        text,
-        feedback_language: attempt.feedback_language,
-      }, at);
+      this.assessments.create(
+        attempt.candidate_id,
+        ref,
+        {
+          exam: test.package.variant === 'general' ? 'ielts_general' : 'ielts_academic',
+          task: task.kind,
+          text,
+          feedback_language: attempt.feedback_language,
+        },
+        at,
+      );
     }
   }
 
@@ -611,7 +721,10 @@ export class Centre {
       if (words === 0) byKind[kind] = { status: 'empty', band: 0 };
       else if (words < MIN_WORDS_TO_ASSESS) byKind[kind] = { status: 'too_short', band: 1 };
       else {
-        const row = this.store.assessmentByRef(attempt.candidate_id, this.roomRef(attempt.id, kind));
+        const row = this.store.assessmentByRef(
+          attempt.candidate_id,
+          this.roomRef(attempt.id, kind),
+        );
         const view = row ? this.assessments.view(row) : null;
         if (view?.status === 'done') {
           const doc = view.result as { overall: { band: number } };
@@ -624,8 +737,12 @@ export class Centre {
     const pending = Object.values(byKind).some((t) => t.status === 'assessing');
     const t1 = byKind.task1!;
     const t2 = byKind.task2!;
-    const band = pending ? null : writingBand(t1.status === 'absent' ? null : t1.band, t2.status === 'absent' ? null : t2.band);
+    const band = pending
+      ? null
+      : writingBand(
+          t1.status === 'absent' ? null : t1.band,
+          t2.status === 'absent' ? null : t2.band,
+        );
     return { band, pending, task1: t1, task2: t2 };
   }
-
 }

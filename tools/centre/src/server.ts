@@ -69,7 +69,8 @@ async function jsonBody(req: IncomingMessage): Promise<Record<string, unknown>> 
   } catch {
     fail(400, 'validation_error', { body: ['JSON text.'] });
   }
-  if (!value || typeof value !== 'object' || Array.isArray(value)) fail(400, 'validation_error', { body: ['A JSON object.'] });
+  if (!value || typeof value !== 'object' || Array.isArray(value))
+    fail(400, 'validation_error', { body: ['A JSON object.'] });
   return value as Record<string, unknown>;
 }
 
@@ -82,8 +83,10 @@ function corsHeaders(req: IncomingMessage): Record<string, string> {
 export async function startCentre(options: CentreOptions): Promise<RunningCentre> {
   const store = new Store(options.db);
   const centre = new Centre(store);
-  if (options.assessmentDelayMs !== undefined) centre.assessments.delayMs = options.assessmentDelayMs;
-  if (options.mediaLifetimeSeconds !== undefined) centre.media.lifetimeSeconds = options.mediaLifetimeSeconds;
+  if (options.assessmentDelayMs !== undefined)
+    centre.assessments.delayMs = options.assessmentDelayMs;
+  if (options.mediaLifetimeSeconds !== undefined)
+    centre.media.lifetimeSeconds = options.mediaLifetimeSeconds;
   if (options.lateGraceMinutes !== undefined) centre.lateGrace.minutes = options.lateGraceMinutes;
   const faults = new Faults();
   const adminSecret = options.adminSecret || randomBytes(24).toString('base64url');
@@ -91,9 +94,11 @@ export async function startCentre(options: CentreOptions): Promise<RunningCentre
 
   const handler = (baseOf: () => string) => (req: IncomingMessage, res: ServerResponse) => {
     handle(req, res, baseOf()).catch((error: unknown) => {
-      const failure = error instanceof CentreFailure ? error : new CentreFailure(500, 'server_error');
+      const failure =
+        error instanceof CentreFailure ? error : new CentreFailure(500, 'server_error');
       if (!(error instanceof CentreFailure)) console.error('centre: unexpected failure', error);
-      if (!res.headersSent) sendJson(res, failure.status, failureBody('code', failure), corsHeaders(req));
+      if (!res.headersSent)
+        sendJson(res, failure.status, failureBody('code', failure), corsHeaders(req));
       else res.destroy();
     });
   };
@@ -127,7 +132,8 @@ export async function startCentre(options: CentreOptions): Promise<RunningCentre
 
     const cors = corsHeaders(req);
     if (method === 'OPTIONS') {
-      if (!cors['Access-Control-Allow-Origin']) return sendJson(res, 403, { code: 'forbidden', message: 'Origin not allowed.' });
+      if (!cors['Access-Control-Allow-Origin'])
+        return sendJson(res, 403, { code: 'forbidden', message: 'Origin not allowed.' });
       res.writeHead(204, {
         ...cors,
         'Access-Control-Allow-Methods': 'GET, POST, PUT',
@@ -138,8 +144,13 @@ export async function startCentre(options: CentreOptions): Promise<RunningCentre
     }
 
     const segments = path.split('/').slice(1);
-    if (segments[0] === 'media' && method === 'GET') return media(res, segments.slice(1), url, cors);
-    if (segments[0] !== 'public' || segments[1] !== 'apps' || segments[segments.length - 1] !== '') {
+    if (segments[0] === 'media' && method === 'GET')
+      return media(res, segments.slice(1), url, cors);
+    if (
+      segments[0] !== 'public' ||
+      segments[1] !== 'apps' ||
+      segments[segments.length - 1] !== ''
+    ) {
       return sendJson(res, 404, { detail: 'Not found.' }, cors);
     }
     let apiSegments: string[];
@@ -149,7 +160,13 @@ export async function startCentre(options: CentreOptions): Promise<RunningCentre
       return sendJson(res, 404, { detail: 'Not found.' }, cors);
     }
     const { match, pathKnown } = matchRoute(method, apiSegments);
-    if (!match) return sendJson(res, pathKnown ? 405 : 404, { detail: pathKnown ? 'Method not allowed.' : 'Not found.' }, cors);
+    if (!match)
+      return sendJson(
+        res,
+        pathKnown ? 405 : 404,
+        { detail: pathKnown ? 'Method not allowed.' : 'Not found.' },
+        cors,
+      );
     let candidateRow: ReturnType<Store['candidateByToken']> | undefined;
     const apiRequest: ApiRequest = {
       method,
@@ -164,33 +181,62 @@ export async function startCentre(options: CentreOptions): Promise<RunningCentre
         }
         return candidateRow ?? fail(401, 'unauthorized');
       },
-      idempotencyKey: typeof req.headers['idempotency-key'] === 'string' ? req.headers['idempotency-key'] : null,
+      idempotencyKey:
+        typeof req.headers['idempotency-key'] === 'string' ? req.headers['idempotency-key'] : null,
     };
     const answer = await runRoute(centre, apiRequest, match);
     sendJson(res, answer.status, answer.body, cors);
   }
 
-  function media(res: ServerResponse, parts: string[], url: URL, cors: Record<string, string>): void {
+  function media(
+    res: ServerResponse,
+    parts: string[],
+    url: URL,
+    cors: Record<string, string>,
+  ): void {
     let attemptId: string, section: string, name: string;
     try {
       if (parts.length !== 3) throw new Error('shape');
-      [attemptId, section, name] = parts.map((p) => decodeURIComponent(p)) as [string, string, string];
+      [attemptId, section, name] = parts.map((p) => decodeURIComponent(p)) as [
+        string,
+        string,
+        string,
+      ];
     } catch {
       return sendJson(res, 404, { detail: 'Not found.' }, cors);
     }
-    const check = centre.media.check(attemptId, section, name, url.searchParams.get('expires'), url.searchParams.get('sig'), centre.clock.now());
-    if (check === 'bad_signature') return sendJson(res, 403, { code: 'forbidden', message: 'This link is not valid.' }, cors);
-    if (check === 'expired') return sendJson(res, 410, { code: 'link_expired', message: 'This download link has expired.' }, cors);
+    const check = centre.media.check(
+      attemptId,
+      section,
+      name,
+      url.searchParams.get('expires'),
+      url.searchParams.get('sig'),
+      centre.clock.now(),
+    );
+    if (check === 'bad_signature')
+      return sendJson(res, 403, { code: 'forbidden', message: 'This link is not valid.' }, cors);
+    if (check === 'expired')
+      return sendJson(
+        res,
+        410,
+        { code: 'link_expired', message: 'This download link has expired.' },
+        cors,
+      );
     // The signature vouches for the names; the file is still looked up among the test's own
     // media, so nothing outside its folder can ever be named.
     const attempt = store.attempt(attemptId);
     const room = attempt ? store.room(attempt.room_code) : null;
     const test = room ? findTest(room.test_id) : null;
     const type = test && isSectionKey(section) ? mediaOf(test, section).get(name) : undefined;
-    if (!test || type === undefined) return sendJson(res, 404, { code: 'not_found', message: 'Not found.' }, cors);
+    if (!test || type === undefined)
+      return sendJson(res, 404, { code: 'not_found', message: 'Not found.' }, cors);
     const stream = createReadStream(join(test.mediaDir, name));
     stream.once('open', () => {
-      res.writeHead(200, { 'Content-Type': type || 'application/octet-stream', 'Cache-Control': 'private, max-age=3600', ...cors });
+      res.writeHead(200, {
+        'Content-Type': type || 'application/octet-stream',
+        'Cache-Control': 'private, max-age=3600',
+        ...cors,
+      });
       stream.pipe(res);
     });
     stream.once('error', () => {
@@ -199,16 +245,28 @@ export async function startCentre(options: CentreOptions): Promise<RunningCentre
     });
   }
 
-  async function admin(req: IncomingMessage, res: ServerResponse, method: string, path: string): Promise<void> {
+  async function admin(
+    req: IncomingMessage,
+    res: ServerResponse,
+    method: string,
+    path: string,
+  ): Promise<void> {
     const token = bearerToken(req);
     if (!isLoopback(req.socket.remoteAddress) || !token || !sameSecret(token, adminSecret)) {
-      return sendJson(res, 403, { code: 'forbidden', message: 'Admin access needs the admin secret from this computer.' });
+      return sendJson(res, 403, {
+        code: 'forbidden',
+        message: 'Admin access needs the admin secret from this computer.',
+      });
     }
     try {
       const body = method === 'GET' || method === 'DELETE' ? {} : await jsonBody(req);
       let segments: string[];
       try {
-        segments = path.slice('/admin/'.length).split('/').filter((s) => s !== '').map((s) => decodeURIComponent(s));
+        segments = path
+          .slice('/admin/'.length)
+          .split('/')
+          .filter((s) => s !== '')
+          .map((s) => decodeURIComponent(s));
       } catch {
         fail(404, 'not_found');
       }
@@ -247,16 +305,19 @@ export async function startCentre(options: CentreOptions): Promise<RunningCentre
   let secure: https.Server | null = null;
   let httpsPort: number | null = null;
   if (options.tls) {
-    secure = https.createServer({ cert: options.tls.cert, key: options.tls.key }, handler(() => httpsBase!));
+    secure = https.createServer(
+      { cert: options.tls.cert, key: options.tls.key },
+      handler(() => httpsBase!),
+    );
     track(secure);
     httpsPort = await listen(secure, options.httpsPort ?? 0);
     httpsBase = `https://centre.localhost:${httpsPort}/`;
   }
 
   const close = async () => {
-    const closing = [plain, secure].filter((s): s is http.Server => s !== null).map(
-      (server) => new Promise<void>((resolve) => server.close(() => resolve())),
-    );
+    const closing = [plain, secure]
+      .filter((s): s is http.Server => s !== null)
+      .map((server) => new Promise<void>((resolve) => server.close(() => resolve())));
     // Hung requests and kept-alive connections would hold the close open.
     for (const socket of sockets) socket.destroy();
     await Promise.all(closing);

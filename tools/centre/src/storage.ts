@@ -129,7 +129,8 @@ export const SCHEMA_VERSION = MIGRATIONS.length;
 function migrate(db: Database.Database): void {
   // A newer centre's database is left untouched rather than half understood.
   const version = db.pragma('user_version', { simple: true }) as number;
-  if (version > MIGRATIONS.length) throw new Error(`the database is from a newer centre (schema ${version})`);
+  if (version > MIGRATIONS.length)
+    throw new Error(`the database is from a newer centre (schema ${version})`);
   db.exec(SCHEMA);
   for (let step = version; step < MIGRATIONS.length; step++) {
     db.transaction(() => {
@@ -158,7 +159,9 @@ export class Store {
     const db = this.db;
     this.stmt = {
       getMeta: db.prepare<[string], { value: string }>('SELECT value FROM meta WHERE key = ?'),
-      setMeta: db.prepare('INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value'),
+      setMeta: db.prepare(
+        'INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value',
+      ),
       addCandidate: db.prepare('INSERT INTO candidates (name, created_at) VALUES (?, ?)'),
       getCandidate: db.prepare<[number], CandidateRow>('SELECT * FROM candidates WHERE id = ?'),
       addToken: db.prepare('INSERT INTO tokens (token_hash, candidate_id) VALUES (?, ?)'),
@@ -191,11 +194,15 @@ export class Store {
         'SELECT * FROM attempts WHERE candidate_id = ? ORDER BY started_at DESC, id',
       ),
       allAttempts: db.prepare<[], AttemptRow>('SELECT * FROM attempts ORDER BY started_at, id'),
-      submitAttempt: db.prepare('UPDATE attempts SET submitted_at = ? WHERE id = ? AND submitted_at IS NULL'),
+      submitAttempt: db.prepare(
+        'UPDATE attempts SET submitted_at = ? WHERE id = ? AND submitted_at IS NULL',
+      ),
       releaseAttempt: db.prepare(
         'UPDATE attempts SET released_at = ? WHERE id = ? AND submitted_at IS NOT NULL AND released_at IS NULL',
       ),
-      addSection: db.prepare('INSERT INTO attempt_sections (attempt_id, section, position) VALUES (?, ?, ?)'),
+      addSection: db.prepare(
+        'INSERT INTO attempt_sections (attempt_id, section, position) VALUES (?, ?, ?)',
+      ),
       sectionsOf: db.prepare<[string], SectionRow>(
         'SELECT * FROM attempt_sections WHERE attempt_id = ? ORDER BY position',
       ),
@@ -225,7 +232,9 @@ export class Store {
       isBarred: db.prepare<[string, string], { one: number }>(
         'SELECT 1 AS one FROM barred_devices WHERE attempt_id = ? AND device_id = ?',
       ),
-      dropAssessment: db.prepare('DELETE FROM assessments WHERE candidate_id = ? AND client_ref = ?'),
+      dropAssessment: db.prepare(
+        'DELETE FROM assessments WHERE candidate_id = ? AND client_ref = ?',
+      ),
       addAssessment: db.prepare(
         `INSERT INTO assessments (id, candidate_id, client_ref, task, request, created_at, ready_at)
          VALUES (?, ?, ?, ?, ?, ?, ?)`,
@@ -288,10 +297,19 @@ export class Store {
     return this.stmt.cancelRoom.run(code).changes > 0;
   }
 
-  addAttempt(row: Omit<AttemptRow, 'submitted_at' | 'released_at'>, sections: readonly string[]): void {
+  addAttempt(
+    row: Omit<AttemptRow, 'submitted_at' | 'released_at'>,
+    sections: readonly string[],
+  ): void {
     this.transaction(() => {
       this.stmt.addAttempt.run(
-        row.id, row.room_code, row.candidate_id, row.candidate_name, row.feedback_language, row.started_at, row.device_id,
+        row.id,
+        row.room_code,
+        row.candidate_id,
+        row.candidate_name,
+        row.feedback_language,
+        row.started_at,
+        row.device_id,
       );
       sections.forEach((section, position) => this.stmt.addSection.run(row.id, section, position));
     });
@@ -344,7 +362,13 @@ export class Store {
    * Stores the answers only when `seq` is above the stored one, noting `at` as the time of the
    * last stored upload; true when they were stored.
    */
-  saveAnswers(attemptId: string, section: string, answers: string, seq: number, at: number): boolean {
+  saveAnswers(
+    attemptId: string,
+    section: string,
+    answers: string,
+    seq: number,
+    at: number,
+  ): boolean {
     return this.stmt.saveAnswers.run(answers, seq, at, attemptId, section, seq).changes > 0;
   }
 
@@ -352,7 +376,14 @@ export class Store {
    * Stores answers merged with late ones and the section's record of late answers; the seq
    * becomes `seq` when that is higher (it never goes down) and `at` the time of the last upload.
    */
-  saveLate(attemptId: string, section: string, answers: string, late: string, seq: number, at: number): void {
+  saveLate(
+    attemptId: string,
+    section: string,
+    answers: string,
+    late: string,
+    seq: number,
+    at: number,
+  ): void {
     this.stmt.saveLate.run(answers, late, seq, at, attemptId, section);
   }
 
@@ -375,7 +406,15 @@ export class Store {
   }
 
   addAssessment(row: AssessmentRow): void {
-    this.stmt.addAssessment.run(row.id, row.candidate_id, row.client_ref, row.task, row.request, row.created_at, row.ready_at);
+    this.stmt.addAssessment.run(
+      row.id,
+      row.candidate_id,
+      row.client_ref,
+      row.task,
+      row.request,
+      row.created_at,
+      row.ready_at,
+    );
   }
 
   assessment(id: string): AssessmentRow | null {

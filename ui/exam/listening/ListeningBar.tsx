@@ -6,7 +6,7 @@ import { preferencesStore } from '../../i18n/apply';
 import { useMessages } from '../../i18n/useMessages';
 import { createStore } from '../../state/store';
 import { useStore } from '../../state/useStore';
-import type { ListeningSection } from '../../package/types';
+import type { ListeningSection } from '../../../domain/package/types';
 import { markAudioStarted, openBlock } from '../session';
 import { sectionWorkStore, type ExamSession } from '../examState';
 import { RecordingController } from './controller';

@@ -1,7 +1,7 @@
 import { describe, expect, test, vi } from 'vitest';
 import type { ListeningPolicy } from '../examState';
 import { createStore } from '../../state/store';
-import type { ListeningSection } from '../../package/types';
+import type { ListeningSection } from '../../../domain/package/types';
 import { RecordingController, type ResumeStore } from './controller';
 import type { MediaPlayer, MediaPlayerEvents } from './mediaPlayer';
 import type { AudioResumePoint } from './playback';

@@ -1,7 +1,7 @@
 // One recording controller per open Listening section: plays the parts one after another, repairs
 // a missing or failing recording once per part, keeps the flexible resume point, and on opening
 // continues where the policy says. The bar reads its playback state; nothing here draws.
-import type { ListeningSection } from '../../package/types';
+import type { ListeningSection } from '../../../domain/package/types';
 import type { ExamSession } from '../examState';
 import { createStore, type ObservableStore } from '../../state/store';
 import type { DurationProbe, MediaPlayer } from './mediaPlayer';

@@ -1,7 +1,11 @@
 // A completion group: its context card with gaps in place, then a numbered line for every
 // question whose gap is not in the context.
 import type { ReactNode } from 'react';
-import { parseContext, questionsOutsideContext, type ContextSegment } from '../../package/context';
+import {
+  parseContext,
+  questionsOutsideContext,
+  type ContextSegment,
+} from '../../../domain/package/context';
 import { setCurrentQuestion } from '../session';
 import { promptAroundGap } from './answers';
 import { GapField } from './GapField';

@@ -1,8 +1,8 @@
 // The question sets of one Listening part or Reading passage. Each set has its heading, the first
 // group's rubric, and its groups by type; a group of an unknown type shows nothing.
 import { useMessages } from '../../i18n/useMessages';
-import { questionSets } from '../../package/views';
-import { type QuestionGroup, type QuestionSet } from '../../package/types';
+import { questionSets } from '../../../domain/package/views';
+import { type QuestionGroup, type QuestionSet } from '../../../domain/package/types';
 import type { QuestionBlockProps } from '../parts';
 import { Completion } from './Completion';
 import { Matching } from './Matching';

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { isAnswered } from '../../package/views';
+import { isAnswered } from '../../../domain/package/views';
 import {
   chosenKeys,
   isOneColumnBox,

@@ -1,8 +1,8 @@
 // The rules behind the question controls, apart from their drawing: which keys a multiple-choice
 // question holds, what a tick does, where a prompt's blank goes, and how the option box is laid
 // out. Pure functions over package records and stored answers.
-import { isAnswered } from '../../package/views';
-import { type GroupType, type Option } from '../../package/types';
+import { isAnswered } from '../../../domain/package/views';
+import { type GroupType, type Option } from '../../../domain/package/types';
 
 /** The words of the verdict choices, in the order they are offered; they are also the answers. */
 export const VERDICT_WORDS: Readonly<Partial<Record<GroupType, readonly string[]>>> = {

@@ -1,4 +1,4 @@
-import type { QuestionGroup } from '../../package/types';
+import type { QuestionGroup } from '../../../domain/package/types';
 
 /** What every group control receives: its group and the stored answers and flags. */
 export interface GroupProps {

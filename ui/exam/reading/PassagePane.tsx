@@ -15,8 +15,8 @@ import {
 import { useMessages } from '../../i18n/useMessages';
 import type { Highlight, SectionWork } from '../../library/types';
 import { setHighlightShortcut } from '../keyboard';
-import { passageParagraphs } from '../../package/context';
-import { type ReadingPassage, type ReadingSection } from '../../package/types';
+import { passageParagraphs } from '../../../domain/package/context';
+import { type ReadingPassage, type ReadingSection } from '../../../domain/package/types';
 import { addHighlight } from '../session';
 import { type ExamSession } from '../examState';
 import { PARAGRAPH_ATTR, currentRange, rangeSpans, type PaneParagraph } from './domSelection';

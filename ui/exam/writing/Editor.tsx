@@ -2,7 +2,7 @@
 // opened, without scrolling, so the candidate can type at once.
 import { useEffect, useRef } from 'react';
 import { useMessages } from '../../i18n/useMessages';
-import type { WritingTask } from '../../package/types';
+import type { WritingTask } from '../../../domain/package/types';
 import { questionAnchor, setAnswer, setCurrentQuestion } from '../session';
 import { countWords, ESSAY_MAX_CHARS, minimumWords, wordProgress } from './words';
 

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useMessages } from '../../i18n/useMessages';
 import type { ExamSession } from '../examState';
-import type { WritingTask } from '../../package/types';
+import type { WritingTask } from '../../../domain/package/types';
 import { promptParagraphs } from './sheet';
 
 export interface TaskSheetProps {

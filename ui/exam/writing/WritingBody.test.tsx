@@ -4,7 +4,7 @@ import type { Root } from 'react-dom/client';
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import type { SectionWork } from '../../library/types';
 import { useStore } from '../../state/useStore';
-import type { WritingSection, WritingTask } from '../../package/types';
+import type { WritingSection, WritingTask } from '../../../domain/package/types';
 import { closeExam, openExam } from '../session';
 import { examSessionStore, sectionWorkStore, type ExamSession } from '../examState';
 import { WritingBody } from './WritingBody';

@@ -1,6 +1,6 @@
 // The one word-counting rule for Writing texts: the editor's count, the navigator's per-task
 // count and the assessment requests all use it, so that the candidate sees what is sent.
-import type { WritingTask } from '../../package/types';
+import type { WritingTask } from '../../../domain/package/types';
 
 // A word starts with a letter or digit of any script and runs on through letters, digits,
 // apostrophes (straight and curly), hyphens and full stops. Dashes, commas, per cent signs and

@@ -1,6 +1,11 @@
 // The built-in practice tests. Cards and the sitting screen read the outline and topics without
 // loading a package; the package and the transcript are separate modules, loaded on demand.
-import type { SectionKey, TestPackage, TestVariant, Transcript } from '../../package/types';
+import type {
+  SectionKey,
+  TestPackage,
+  TestVariant,
+  Transcript,
+} from '../../../domain/package/types';
 
 export interface SectionOutline {
   minutes: number;
@@ -74,10 +79,10 @@ export const PRACTICE_TESTS: readonly PracticeTestEntry[] = [
       writing: ['Young people\u2019s leisure time, 2000\u20132020', 'Working from home'],
     },
     load: cachedPerTest(packages, 'academic-1', () =>
-      import('./academic-1/package').then((module) => module.testPackage),
+      import('../../../domain/content/academic-1/package').then((module) => module.testPackage),
     ),
     transcript: cachedPerTest(transcripts, 'academic-1', () =>
-      import('./academic-1/transcript').then((module) => module.transcript),
+      import('../../../domain/content/academic-1/transcript').then((module) => module.transcript),
     ),
     media: mediaFolder('academic-1'),
   },
@@ -105,10 +110,10 @@ export const PRACTICE_TESTS: readonly PracticeTestEntry[] = [
       writing: ['A letter to a neighbour', 'Helping local shops survive'],
     },
     load: cachedPerTest(packages, 'general-1', () =>
-      import('./general-1/package').then((module) => module.testPackage),
+      import('../../../domain/content/general-1/package').then((module) => module.testPackage),
     ),
     transcript: cachedPerTest(transcripts, 'general-1', () =>
-      import('./general-1/transcript').then((module) => module.transcript),
+      import('../../../domain/content/general-1/transcript').then((module) => module.transcript),
     ),
     media: mediaFolder('general-1'),
   },

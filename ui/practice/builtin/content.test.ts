@@ -5,9 +5,9 @@ import { existsSync, readFileSync, statSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, test } from 'vitest';
 import { PRACTICE_TESTS, practiceTest } from './catalogue';
-import { isBareMediaName } from '../../package/media';
-import { contextGapNumbers, passageParagraphs } from '../../package/context';
-import { answerKey, verdictNormalForm } from '../../package/answerKey';
+import { isBareMediaName } from '../../../domain/package/media';
+import { contextGapNumbers, passageParagraphs } from '../../../domain/package/context';
+import { answerKey, verdictNormalForm } from '../../../domain/package/answerKey';
 import {
   numberRange,
   questionNumbers,
@@ -15,7 +15,7 @@ import {
   reviewLookup,
   reviewMinutes,
   sectionMinutes,
-} from '../../package/views';
+} from '../../../domain/package/views';
 import {
   type GroupType,
   type Question,
@@ -24,14 +24,14 @@ import {
   type TestPackage,
   type TestVariant,
   type Transcript,
-} from '../../package/types';
-import { acceptedForms, markSection, normaliseAnswer } from '../../scoring/marking';
-import { sectionBand } from '../../scoring/bands';
+} from '../../../domain/package/types';
+import { acceptedForms, markSection, normaliseAnswer } from '../../../domain/scoring/marking';
+import { sectionBand } from '../../../domain/scoring/bands';
 import { readOggOpus } from '../../exam/listening/oggOpus';
-import { testPackage as academicPackage } from './academic-1/package';
-import { transcript as academicTranscript } from './academic-1/transcript';
-import { testPackage as generalPackage } from './general-1/package';
-import { transcript as generalTranscript } from './general-1/transcript';
+import { testPackage as academicPackage } from '../../../domain/content/academic-1/package';
+import { transcript as academicTranscript } from '../../../domain/content/academic-1/transcript';
+import { testPackage as generalPackage } from '../../../domain/content/general-1/package';
+import { transcript as generalTranscript } from '../../../domain/content/general-1/transcript';
 
 const PRACTICE_ASSETS = fileURLToPath(new URL('../../../assets/practice/', import.meta.url));
 

@@ -4,18 +4,18 @@
 // once in BUILTIN below.
 import { readFileSync, statSync } from 'node:fs';
 import { describe, expect, test } from 'vitest';
-import { numberRange, questionSets } from '../../package/views';
+import { numberRange, questionSets } from '../../../domain/package/views';
 import {
   type GroupType,
   type ListeningPart,
   type ListeningSection,
   type Transcript,
-} from '../../package/types';
+} from '../../../domain/package/types';
 import { readOggOpus } from '../../exam/listening/oggOpus';
-import { listening as academicListening } from './academic-1/listening';
-import { transcript as academicTranscript } from './academic-1/transcript';
-import { listening as generalListening } from './general-1/listening';
-import { transcript as generalTranscript } from './general-1/transcript';
+import { listening as academicListening } from '../../../domain/content/academic-1/listening';
+import { transcript as academicTranscript } from '../../../domain/content/academic-1/transcript';
+import { listening as generalListening } from '../../../domain/content/general-1/listening';
+import { transcript as generalTranscript } from '../../../domain/content/general-1/transcript';
 
 interface DialoguePart {
   number: number;

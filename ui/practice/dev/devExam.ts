@@ -2,15 +2,15 @@
 // view's storage under its own key, so that a reload and a second opening find it again, and that
 // records every hand-in and leave for the tests to read.
 import { practiceTest } from '../builtin/catalogue';
-import { isRecordingName } from '../../package/media';
-import { withoutAnswers } from '../../package/views';
+import { isRecordingName } from '../../../domain/package/media';
+import { withoutAnswers } from '../../../domain/package/views';
 import {
   type ListeningSection,
   type ReadingSection,
   type SectionContent,
   type SectionKey,
   type WritingSection,
-} from '../../package/types';
+} from '../../../domain/package/types';
 import { findPractice, updatePractice, upsertPractice } from '../../library/store';
 import type { PracticeAttempt, SectionWork } from '../../library/types';
 import { navigate } from '../../state/route';

@@ -4,7 +4,7 @@ import type { KeyboardEvent } from 'react';
 import { useMessages } from '../../i18n/useMessages';
 import { soleSection } from '../../library/bandScope';
 import type { AttemptSummary } from '../../library/types';
-import { bandText } from '../../scoring/bands';
+import { bandText } from '../../../domain/scoring/bands';
 import {
   bandY,
   CHART_SERIES,

@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
-import type { SectionKey } from '../../package/types';
+import type { SectionKey } from '../../../domain/package/types';
 import type { AttemptSummary } from '../../library/types';
-import type { Band } from '../../scoring/bands';
+import type { Band } from '../../../domain/scoring/bands';
 import {
   bandY,
   chartAxis,

@@ -1,10 +1,10 @@
 // The progress chart's geometry: which attempts become points, the band axis, and where each
 // point, line and label goes. Everything here is a pure function of the summaries and the
 // drawing's size, so the component only turns these numbers into SVG.
-import type { SectionKey } from '../../package/types';
+import type { SectionKey } from '../../../domain/package/types';
 import { presentedOverall } from '../../library/bandScope';
 import type { AttemptSummary } from '../../library/types';
-import type { Band } from '../../scoring/bands';
+import type { Band } from '../../../domain/scoring/bands';
 
 export type ChartSeries = SectionKey | 'overall';
 

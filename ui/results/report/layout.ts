@@ -1,7 +1,7 @@
 // The report's layout rules as pure functions over a measuring function: fitting a line into a
 // width, breaking paragraphs into lines, the two answer columns and the numbering of corrections.
 // Measuring is left to the caller, so that what is fitted here is measured by the face that draws.
-import type { AssessmentIssue } from '../../library/assessment';
+import type { AssessmentIssue } from '../../../domain/protocol/assessment';
 import { locateIssues, type MarkedSpan } from '../writingReportView';
 import type { TextFont } from './fonts';
 

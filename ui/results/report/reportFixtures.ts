@@ -8,7 +8,7 @@ import { ru } from '../../i18n/catalogues/ru';
 import { uz } from '../../i18n/catalogues/uz';
 import type { Catalogue } from '../../i18n/catalogues/en';
 import type { Language } from '../../i18n/preferences';
-import { normaliseAssessment, type AssessmentDocument } from '../../library/assessment';
+import { normaliseAssessment, type AssessmentDocument } from '../../../domain/protocol/assessment';
 import { practice } from '../../library/fixtures';
 import { practiceSummary } from '../../library/summary';
 import type { AttemptSummary, PracticeAttempt, SectionScore } from '../../library/types';
@@ -17,8 +17,8 @@ import type {
   ReadingSection,
   SectionContent,
   SectionKey,
-} from '../../package/types';
-import type { MarkedQuestion } from '../../scoring/marking';
+} from '../../../domain/package/types';
+import type { MarkedQuestion } from '../../../domain/scoring/marking';
 import type { ReportEnvironment } from './build';
 import { FONT_FILES, FONT_KEYS, type FontKey } from './fonts';
 import { PageComposer, registerFaces } from './composer';

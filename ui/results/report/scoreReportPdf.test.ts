@@ -13,7 +13,7 @@ import type { Language } from '../../i18n/preferences';
 import { practice } from '../../library/fixtures';
 import { practiceSummary } from '../../library/summary';
 import type { AttemptSummary, PracticeAttempt } from '../../library/types';
-import type { MarkedQuestion } from '../../scoring/marking';
+import type { MarkedQuestion } from '../../../domain/scoring/marking';
 import { renderReport, type ReportEnvironment } from './build';
 import {
   CATALOGUES,

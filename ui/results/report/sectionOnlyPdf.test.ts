@@ -10,7 +10,7 @@ import type { Language } from '../../i18n/preferences';
 import { practice } from '../../library/fixtures';
 import { practiceSummary } from '../../library/summary';
 import type { AttemptSummary } from '../../library/types';
-import type { SectionKey } from '../../package/types';
+import type { SectionKey } from '../../../domain/package/types';
 import { renderReport } from './build';
 import {
   CATALOGUES,

@@ -13,7 +13,8 @@ import { LINKERS } from './linkers';
 import { misspellings } from './spelling';
 import type { EssayShape, SentenceSpan } from './structure';
 
-export type IssueType = 'grammar' | 'vocabulary' | 'spelling' | 'punctuation' | 'style' | 'coherence' | 'task';
+export type IssueType =
+  'grammar' | 'vocabulary' | 'spelling' | 'punctuation' | 'style' | 'coherence' | 'task';
 
 export type Rule =
   | 'spelling'
@@ -86,7 +87,15 @@ export function pluginFindings(shape: EssayShape): PluginResult {
         passives += 1;
         break;
       case 'retext-repeated-words':
-        findings.push({ start, end, type: 'grammar', severity: 'minor', suggestion: expected, rule: 'repeated', params: { word: expected } });
+        findings.push({
+          start,
+          end,
+          type: 'grammar',
+          severity: 'minor',
+          suggestion: expected,
+          rule: 'repeated',
+          params: { word: expected },
+        });
         break;
       case 'retext-indefinite-article': {
         // Quote the article with its noun, so the candidate sees which word decides a or an.
@@ -107,7 +116,15 @@ export function pluginFindings(shape: EssayShape): PluginResult {
         // Single formal words (however, additional) are lexical resource in IELTS, not faults;
         // only padded phrases like "in order to" or "due to the fact that" are marked.
         if (!/\s/.test(actual) || expected === '' || LINKERS.includes(actual.toLowerCase())) break;
-        findings.push({ start, end, type: 'style', severity: 'minor', suggestion: matchInitial(actual, expected), rule: 'wordy', params: { actual, expected } });
+        findings.push({
+          start,
+          end,
+          type: 'style',
+          severity: 'minor',
+          suggestion: matchInitial(actual, expected),
+          rule: 'wordy',
+          params: { actual, expected },
+        });
         break;
     }
   }
@@ -139,34 +156,98 @@ interface Pattern {
 }
 
 const CONTRACTIONS: Record<string, string> = {
-  "don't": 'do not', "doesn't": 'does not', "didn't": 'did not', "can't": 'cannot', "won't": 'will not',
-  "isn't": 'is not', "aren't": 'are not', "wasn't": 'was not', "weren't": 'were not', "it's": 'it is',
-  "shouldn't": 'should not', "couldn't": 'could not', "wouldn't": 'would not', "haven't": 'have not',
-  "hasn't": 'has not', "they're": 'they are', "we're": 'we are', "i'm": 'I am', "let's": 'let us',
+  "don't": 'do not',
+  "doesn't": 'does not',
+  "didn't": 'did not',
+  "can't": 'cannot',
+  "won't": 'will not',
+  "isn't": 'is not',
+  "aren't": 'are not',
+  "wasn't": 'was not',
+  "weren't": 'were not',
+  "it's": 'it is',
+  "shouldn't": 'should not',
+  "couldn't": 'could not',
+  "wouldn't": 'would not',
+  "haven't": 'have not',
+  "hasn't": 'has not',
+  "they're": 'they are',
+  "we're": 'we are',
+  "i'm": 'I am',
+  "let's": 'let us',
 };
 
 // Informal words and their usual academic counterparts.
 const INFORMAL: Record<string, string> = {
-  kids: 'children', stuff: 'things', gonna: 'going to', wanna: 'want to', guys: 'people',
-  'a lot of': 'a great deal of', 'lots of': 'many', okay: 'acceptable',
-  cool: 'impressive', awesome: 'remarkable', totally: 'entirely', 'pretty much': 'largely',
+  kids: 'children',
+  stuff: 'things',
+  gonna: 'going to',
+  wanna: 'want to',
+  guys: 'people',
+  'a lot of': 'a great deal of',
+  'lots of': 'many',
+  okay: 'acceptable',
+  cool: 'impressive',
+  awesome: 'remarkable',
+  totally: 'entirely',
+  'pretty much': 'largely',
 };
 
 const VERY: Record<string, string> = {
-  good: 'excellent', bad: 'harmful', big: 'substantial', small: 'minor', important: 'crucial', happy: 'delighted',
-  difficult: 'challenging', hard: 'demanding', many: 'numerous', old: 'ancient', fast: 'rapid', clear: 'evident',
-  interesting: 'fascinating', different: 'distinct', high: 'considerable', low: 'minimal', expensive: 'costly',
+  good: 'excellent',
+  bad: 'harmful',
+  big: 'substantial',
+  small: 'minor',
+  important: 'crucial',
+  happy: 'delighted',
+  difficult: 'challenging',
+  hard: 'demanding',
+  many: 'numerous',
+  old: 'ancient',
+  fast: 'rapid',
+  clear: 'evident',
+  interesting: 'fascinating',
+  different: 'distinct',
+  high: 'considerable',
+  low: 'minimal',
+  expensive: 'costly',
 };
 
 const AGREEMENT: Record<string, string> = {
-  'he have': 'he has', 'she have': 'she has', 'it have': 'it has', 'he do': 'he does', 'she do': 'she does',
-  'it do': 'it does', "he don't": "he doesn't", "she don't": "she doesn't", "it don't": "it doesn't",
-  'he go': 'he goes', 'she go': 'she goes', 'it go': 'it goes', 'he are': 'he is', 'she are': 'she is',
-  'it are': 'it is', 'he were': 'he was', 'she were': 'she was', 'it were': 'it was',
-  'they is': 'they are', 'they was': 'they were', 'they has': 'they have', 'they does': 'they do',
-  'we is': 'we are', 'we was': 'we were', 'we has': 'we have', 'you was': 'you were', 'you is': 'you are',
-  'people is': 'people are', 'people was': 'people were', 'people has': 'people have', 'people does': 'people do',
-  'children is': 'children are', 'children has': 'children have', 'there is many': 'there are many',
+  'he have': 'he has',
+  'she have': 'she has',
+  'it have': 'it has',
+  'he do': 'he does',
+  'she do': 'she does',
+  'it do': 'it does',
+  "he don't": "he doesn't",
+  "she don't": "she doesn't",
+  "it don't": "it doesn't",
+  'he go': 'he goes',
+  'she go': 'she goes',
+  'it go': 'it goes',
+  'he are': 'he is',
+  'she are': 'she is',
+  'it are': 'it is',
+  'he were': 'he was',
+  'she were': 'she was',
+  'it were': 'it was',
+  'they is': 'they are',
+  'they was': 'they were',
+  'they has': 'they have',
+  'they does': 'they do',
+  'we is': 'we are',
+  'we was': 'we were',
+  'we has': 'we have',
+  'you was': 'you were',
+  'you is': 'you are',
+  'people is': 'people are',
+  'people was': 'people were',
+  'people has': 'people have',
+  'people does': 'people do',
+  'children is': 'children are',
+  'children has': 'children have',
+  'there is many': 'there are many',
   'there was many': 'there were many',
 };
 
@@ -178,7 +259,9 @@ function keyed(table: Record<string, string>): string {
 }
 
 function sameCase(model: string, replacement: string): string {
-  return /^[A-Z]/.test(model) ? replacement.charAt(0).toUpperCase() + replacement.slice(1) : replacement;
+  return /^[A-Z]/.test(model)
+    ? replacement.charAt(0).toUpperCase() + replacement.slice(1)
+    : replacement;
 }
 
 function lookup(table: Record<string, string>, found: string): string {
@@ -186,18 +269,78 @@ function lookup(table: Record<string, string>, found: string): string {
 }
 
 const PATTERNS: readonly Pattern[] = [
-  { re: /(?<![\w'’.])i(?![\w'’]|\.e)/g, type: 'grammar', severity: 'minor', rule: 'lower_i', fix: () => 'I' },
-  { re: /[A-Za-z]+ +[,.;:!?](?![.\d])/g, type: 'punctuation', severity: 'minor', rule: 'space_before', fix: (m) => m[0].replace(/ +/, '') },
-  { re: /[A-Za-z]+[,;](?=[A-Za-z])[A-Za-z]+/g, type: 'punctuation', severity: 'minor', rule: 'space_after', fix: (m) => m[0].replace(/([,;])/, '$1 ') },
+  {
+    re: /(?<![\w'’.])i(?![\w'’]|\.e)/g,
+    type: 'grammar',
+    severity: 'minor',
+    rule: 'lower_i',
+    fix: () => 'I',
+  },
+  {
+    re: /[A-Za-z]+ +[,.;:!?](?![.\d])/g,
+    type: 'punctuation',
+    severity: 'minor',
+    rule: 'space_before',
+    fix: (m) => m[0].replace(/ +/, ''),
+  },
+  {
+    re: /[A-Za-z]+[,;](?=[A-Za-z])[A-Za-z]+/g,
+    type: 'punctuation',
+    severity: 'minor',
+    rule: 'space_after',
+    fix: (m) => m[0].replace(/([,;])/, '$1 '),
+  },
   // "It's" before a plural noun is the possessive "its" written wrongly, not a contraction.
-  { re: /\b(it['’]s) ((?!(?:is|was|has|this|thus|always|perhaps|less|unless)\b)[a-z]+[^su\W]s)\b/gi, type: 'grammar', severity: 'minor', rule: 'possessive_its', fix: (m) => `${sameCase(m[1]!, 'its')} ${m[2]}` },
+  {
+    re: /\b(it['’]s) ((?!(?:is|was|has|this|thus|always|perhaps|less|unless)\b)[a-z]+[^su\W]s)\b/gi,
+    type: 'grammar',
+    severity: 'minor',
+    rule: 'possessive_its',
+    fix: (m) => `${sameCase(m[1]!, 'its')} ${m[2]}`,
+  },
   // The parser does not start a sentence at a lower-case word, so this slip is found in the text.
-  { re: /(?<=\b(?!(?:etc|vs|approx)[.])[A-Za-z0-9]{2,}[.!?] +)[a-z][a-z'’]*/g, type: 'punctuation', severity: 'minor', rule: 'sentence_capital', fix: (m) => m[0].charAt(0).toUpperCase() + m[0].slice(1) },
-  { re: new RegExp(`\\b(?:${keyed(CONTRACTIONS)})(?![\\w'’])`, 'gi'), type: 'style', severity: 'minor', rule: 'contraction', fix: (m) => lookup(CONTRACTIONS, m[0]) },
-  { re: new RegExp(`\\b(?:${keyed(INFORMAL)})\\b`, 'gi'), type: 'vocabulary', severity: 'minor', rule: 'informal', fix: (m) => lookup(INFORMAL, m[0]) },
-  { re: new RegExp(`\\bvery (?:${keyed(VERY)})\\b`, 'gi'), type: 'vocabulary', severity: 'minor', rule: 'very', fix: (m) => sameCase(m[0], VERY[m[0].toLowerCase().slice(5)] ?? m[0]) },
-  { re: new RegExp(`\\b(?:${keyed(AGREEMENT)})\\b`, 'gi'), type: 'grammar', severity: 'major', rule: 'agreement', fix: (m) => lookup(AGREEMENT, m[0]) },
-  { re: /\bmore (better|worse|bigger|smaller|easier|harder|faster|higher|lower|cheaper|larger)\b/gi, type: 'grammar', severity: 'minor', rule: 'double_comparative', fix: (m) => sameCase(m[0], m[1]!) },
+  {
+    re: /(?<=\b(?!(?:etc|vs|approx)[.])[A-Za-z0-9]{2,}[.!?] +)[a-z][a-z'’]*/g,
+    type: 'punctuation',
+    severity: 'minor',
+    rule: 'sentence_capital',
+    fix: (m) => m[0].charAt(0).toUpperCase() + m[0].slice(1),
+  },
+  {
+    re: new RegExp(`\\b(?:${keyed(CONTRACTIONS)})(?![\\w'’])`, 'gi'),
+    type: 'style',
+    severity: 'minor',
+    rule: 'contraction',
+    fix: (m) => lookup(CONTRACTIONS, m[0]),
+  },
+  {
+    re: new RegExp(`\\b(?:${keyed(INFORMAL)})\\b`, 'gi'),
+    type: 'vocabulary',
+    severity: 'minor',
+    rule: 'informal',
+    fix: (m) => lookup(INFORMAL, m[0]),
+  },
+  {
+    re: new RegExp(`\\bvery (?:${keyed(VERY)})\\b`, 'gi'),
+    type: 'vocabulary',
+    severity: 'minor',
+    rule: 'very',
+    fix: (m) => sameCase(m[0], VERY[m[0].toLowerCase().slice(5)] ?? m[0]),
+  },
+  {
+    re: new RegExp(`\\b(?:${keyed(AGREEMENT)})\\b`, 'gi'),
+    type: 'grammar',
+    severity: 'major',
+    rule: 'agreement',
+    fix: (m) => lookup(AGREEMENT, m[0]),
+  },
+  {
+    re: /\bmore (better|worse|bigger|smaller|easier|harder|faster|higher|lower|cheaper|larger)\b/gi,
+    type: 'grammar',
+    severity: 'minor',
+    rule: 'double_comparative',
+    fix: (m) => sameCase(m[0], m[1]!),
+  },
 ];
 
 export function patternFindings(text: string): Finding[] {
@@ -209,7 +352,15 @@ export function patternFindings(text: string): Finding[] {
         p.re.lastIndex += 1;
         continue;
       }
-      findings.push({ start: m.index, end: m.index + m[0].length, type: p.type, severity: p.severity, suggestion: p.fix(m), rule: p.rule, params: { actual: m[0] } });
+      findings.push({
+        start: m.index,
+        end: m.index + m[0].length,
+        type: p.type,
+        severity: p.severity,
+        suggestion: p.fix(m),
+        rule: p.rule,
+        params: { actual: m[0] },
+      });
     }
   }
   return findings;
@@ -222,12 +373,22 @@ function splitLong(sentence: SentenceSpan): string {
   const joins = [...text.matchAll(/,? (and|but|which|because|so) /g)];
   const middle = text.length / 2;
   let best: RegExpMatchArray | undefined;
-  for (const j of joins) if (!best || Math.abs(j.index! - middle) < Math.abs(best.index! - middle)) best = j;
+  for (const j of joins)
+    if (!best || Math.abs(j.index! - middle) < Math.abs(best.index! - middle)) best = j;
   if (!best || best.index === undefined) return '';
   const head = text.slice(0, best.index).replace(/[,;]$/, '');
   const word = best[1]!;
   const tail = text.slice(best.index + best[0].length);
-  const linker = word === 'and' ? 'In addition, ' : word === 'but' ? 'However, ' : word === 'because' ? 'This is because ' : word === 'so' ? 'As a result, ' : 'This ';
+  const linker =
+    word === 'and'
+      ? 'In addition, '
+      : word === 'but'
+        ? 'However, '
+        : word === 'because'
+          ? 'This is because '
+          : word === 'so'
+            ? 'As a result, '
+            : 'This ';
   return `${head}. ${linker}${tail}`;
 }
 
@@ -237,14 +398,45 @@ export function sentenceFindings(shape: EssayShape): Finding[] {
     const first = sentence.words[0];
     if (!first) continue;
     if (/^[a-z]/.test(first.text) && first.start === sentence.start) {
-      findings.push({ start: first.start, end: first.end, type: 'punctuation', severity: 'minor', suggestion: first.text.charAt(0).toUpperCase() + first.text.slice(1), rule: 'sentence_capital', params: { actual: first.text } });
+      findings.push({
+        start: first.start,
+        end: first.end,
+        type: 'punctuation',
+        severity: 'minor',
+        suggestion: first.text.charAt(0).toUpperCase() + first.text.slice(1),
+        rule: 'sentence_capital',
+        params: { actual: first.text },
+      });
     }
     if (/^(And|But|So|Because)$/.test(first.text) && first.start === sentence.start) {
-      const better = first.text === 'And' ? 'Moreover,' : first.text === 'But' ? 'However,' : first.text === 'So' ? 'Therefore,' : 'This is because';
-      findings.push({ start: first.start, end: first.end, type: 'style', severity: 'minor', suggestion: better, rule: 'starts_with_conjunction', params: { actual: first.text } });
+      const better =
+        first.text === 'And'
+          ? 'Moreover,'
+          : first.text === 'But'
+            ? 'However,'
+            : first.text === 'So'
+              ? 'Therefore,'
+              : 'This is because';
+      findings.push({
+        start: first.start,
+        end: first.end,
+        type: 'style',
+        severity: 'minor',
+        suggestion: better,
+        rule: 'starts_with_conjunction',
+        params: { actual: first.text },
+      });
     }
     if (sentence.words.length > LONG_SENTENCE_WORDS) {
-      findings.push({ start: sentence.start, end: sentence.end, type: 'coherence', severity: 'minor', suggestion: splitLong(sentence), rule: 'long_sentence', params: { count: sentence.words.length } });
+      findings.push({
+        start: sentence.start,
+        end: sentence.end,
+        type: 'coherence',
+        severity: 'minor',
+        suggestion: splitLong(sentence),
+        rule: 'long_sentence',
+        params: { count: sentence.words.length },
+      });
     }
   }
   return findings;

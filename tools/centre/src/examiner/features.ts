@@ -4,11 +4,14 @@ import type { Finding, IssueType } from './checks';
 import { LINKERS } from './linkers';
 import type { EssayShape, SentenceSpan } from './structure';
 
-
-const SUBORDINATORS = /\b(although|though|because|since|unless|whereas|while|if|when|which|who|whom|whose|that|where|until|once|so that|even if)\b/i;
-const POSITION = /\b(I (strongly |completely |partly |partially )?(believe|agree|disagree|think|feel|would argue)|in my (opinion|view)|from my (point of view|perspective)|this essay (will|argues)|I am convinced)\b/i;
-const CONCLUSION = /\b(in conclusion|to conclude|to sum up|in summary|overall|all in all|to summarise|to summarize)\b/i;
-const OVERVIEW = /\b(overall|in general|generally|it is clear that|it can be seen that|the most (noticeable|striking|significant)|at a glance)\b/i;
+const SUBORDINATORS =
+  /\b(although|though|because|since|unless|whereas|while|if|when|which|who|whom|whose|that|where|until|once|so that|even if)\b/i;
+const POSITION =
+  /\b(I (strongly |completely |partly |partially )?(believe|agree|disagree|think|feel|would argue)|in my (opinion|view)|from my (point of view|perspective)|this essay (will|argues)|I am convinced)\b/i;
+const CONCLUSION =
+  /\b(in conclusion|to conclude|to sum up|in summary|overall|all in all|to summarise|to summarize)\b/i;
+const OVERVIEW =
+  /\b(overall|in general|generally|it is clear that|it can be seen that|the most (noticeable|striking|significant)|at a glance)\b/i;
 
 export interface Features {
   task: 'task1' | 'task2';
@@ -42,7 +45,13 @@ function linkersIn(text: string): Map<string, number> {
   return found;
 }
 
-export function measure(shape: EssayShape, task: 'task1' | 'task2', words: number, findings: readonly Finding[], passives: number): Features {
+export function measure(
+  shape: EssayShape,
+  task: 'task1' | 'task2',
+  words: number,
+  findings: readonly Finding[],
+  passives: number,
+): Features {
   const latin = shape.words.filter((w) => /^[A-Za-z]/.test(w.text)).length;
   const lower = shape.words.map((w) => w.text.toLowerCase()).filter((w) => /^[a-z]/.test(w));
   // Type-token ratio over a fixed window, so long and short essays compare fairly.
@@ -52,13 +61,23 @@ export function measure(shape: EssayShape, task: 'task1' | 'task2', words: numbe
   const complex = shape.sentences.filter((s) => SUBORDINATORS.test(s.text)).length;
   const linkers = linkersIn(shape.text);
   let overused: string | null = null;
-  for (const [linker, n] of [...linkers.entries()].sort((a, b) => b[1] - a[1] || a[0].localeCompare(b[0]))) {
+  for (const [linker, n] of [...linkers.entries()].sort(
+    (a, b) => b[1] - a[1] || a[0].localeCompare(b[0]),
+  )) {
     if (n > 3 && !['because', 'while', 'since', 'such as'].includes(linker)) {
       overused = linker;
       break;
     }
   }
-  const counts: Record<IssueType, number> = { grammar: 0, vocabulary: 0, spelling: 0, punctuation: 0, style: 0, coherence: 0, task: 0 };
+  const counts: Record<IssueType, number> = {
+    grammar: 0,
+    vocabulary: 0,
+    spelling: 0,
+    punctuation: 0,
+    style: 0,
+    coherence: 0,
+    task: 0,
+  };
   for (const f of findings) counts[f.type] += 1;
   const sentences = shape.sentences.filter((s) => s.words.length > 0);
   return {
@@ -83,7 +102,13 @@ export function measure(shape: EssayShape, task: 'task1' | 'task2', words: numbe
   };
 }
 
-function whole(sentence: SentenceSpan | undefined, type: Finding['type'], severity: Finding['severity'], rule: Finding['rule'], params: Finding['params']): Finding[] {
+function whole(
+  sentence: SentenceSpan | undefined,
+  type: Finding['type'],
+  severity: Finding['severity'],
+  rule: Finding['rule'],
+  params: Finding['params'],
+): Finding[] {
   if (!sentence || sentence.text.trim() === '') return [];
   const lead = sentence.text.length - sentence.text.trimStart().length;
   const start = sentence.start + lead;
@@ -98,10 +123,17 @@ export function answerFindings(shape: EssayShape, f: Features): Finding[] {
   const lastParagraph = shape.paragraphs[shape.paragraphs.length - 1];
   if (!f.english) return whole(first, 'task', 'major', 'not_english', {});
   const out: Finding[] = [];
-  if (f.words < f.minimum) out.push(...whole(last, 'task', 'major', 'under_length', { count: f.words, minimum: f.minimum }));
-  if (f.paragraphs === 1 && f.words >= 80) out.push(...whole(first, 'coherence', 'major', 'single_paragraph', {}));
-  if (f.task === 'task2' && !f.hasPosition) out.push(...whole(first, 'task', 'major', 'no_position', {}));
-  if (f.task === 'task2' && !f.hasConclusion && f.words >= 80) out.push(...whole(lastParagraph?.sentences[0], 'task', 'minor', 'no_conclusion', {}));
-  if (f.task === 'task1' && !f.hasOverview && f.words >= 40) out.push(...whole(first, 'task', 'major', 'no_overview', {}));
+  if (f.words < f.minimum)
+    out.push(
+      ...whole(last, 'task', 'major', 'under_length', { count: f.words, minimum: f.minimum }),
+    );
+  if (f.paragraphs === 1 && f.words >= 80)
+    out.push(...whole(first, 'coherence', 'major', 'single_paragraph', {}));
+  if (f.task === 'task2' && !f.hasPosition)
+    out.push(...whole(first, 'task', 'major', 'no_position', {}));
+  if (f.task === 'task2' && !f.hasConclusion && f.words >= 80)
+    out.push(...whole(lastParagraph?.sentences[0], 'task', 'minor', 'no_conclusion', {}));
+  if (f.task === 'task1' && !f.hasOverview && f.words >= 40)
+    out.push(...whole(first, 'task', 'major', 'no_overview', {}));
   return out;
 }

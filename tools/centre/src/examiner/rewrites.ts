@@ -11,13 +11,23 @@ export interface Rewrite {
   why: string;
 }
 
-export function rewritesOf(shape: EssayShape, findings: readonly Finding[], why: string): Rewrite[] {
+export function rewritesOf(
+  shape: EssayShape,
+  findings: readonly Finding[],
+  why: string,
+): Rewrite[] {
   const candidates = shape.sentences.map((sentence, order) => {
     const original = sentence.text.trim();
     const offset = sentence.start + (sentence.text.length - sentence.text.trimStart().length);
     const end = offset + original.length;
     const fixes = findings
-      .filter((f) => f.suggestion !== '' && f.start >= offset && f.end <= end && shape.text.slice(f.start, f.end) !== f.suggestion)
+      .filter(
+        (f) =>
+          f.suggestion !== '' &&
+          f.start >= offset &&
+          f.end <= end &&
+          shape.text.slice(f.start, f.end) !== f.suggestion,
+      )
       .sort((a, b) => a.start - b.start);
     let improved = '';
     let at = offset;

@@ -36,7 +36,9 @@ export interface EssayShape {
 
 export const parser = unified().use(retextEnglish);
 
-function offsets(node: { position?: { start: { offset?: number }; end: { offset?: number } } }): Span | null {
+function offsets(node: {
+  position?: { start: { offset?: number }; end: { offset?: number } };
+}): Span | null {
   const start = node.position?.start.offset;
   const end = node.position?.end.offset;
   return start === undefined || end === undefined ? null : { start, end };
@@ -68,7 +70,12 @@ export function shapeOf(text: string): EssayShape {
       const last = paragraphs[paragraphs.length - 1];
       const between = last ? text.slice(last.end, at.start) : '';
       const item: SentenceSpan = { ...at, text: text.slice(at.start, at.end), words, paragraph: 0 };
-      if (last && !between.includes('\n') && last.sentences.length > 0 && sameParagraph(tree, last, at)) {
+      if (
+        last &&
+        !between.includes('\n') &&
+        last.sentences.length > 0 &&
+        sameParagraph(tree, last, at)
+      ) {
         item.paragraph = paragraphs.length - 1;
         last.sentences.push(item);
         last.end = at.end;

@@ -23,7 +23,8 @@ export interface Texts {
 const en: Texts = {
   explain: {
     spelling: (p) => `"${p.actual}" is misspelt; the dictionary form is "${p.expected}".`,
-    article: (p) => `Use "${p.expected}" before "${p.next}": the choice depends on the sound that begins the next word.`,
+    article: (p) =>
+      `Use "${p.expected}" before "${p.next}": the choice depends on the sound that begins the next word.`,
     repeated: (p) => `The word "${p.word}" is written twice in a row.`,
     wordy: (p) => `"${p.actual}" says no more than "${p.expected}"; the shorter form reads better.`,
     lower_i: () => 'The pronoun "I" is always written with a capital letter.',
@@ -36,13 +37,20 @@ const en: Texts = {
     very: () => 'One precise word is stronger than "very" with a plain one.',
     agreement: () => 'The verb does not agree with its subject.',
     double_comparative: () => 'A comparative takes either "more" or "-er", never both.',
-    long_sentence: (p) => `This sentence has ${p.count} words; split it so each idea stands clearly.`,
-    starts_with_conjunction: () => 'Starting a sentence with a conjunction is informal; use a linking adverb.',
-    single_paragraph: () => 'The whole answer is one paragraph; divide it into an introduction, body paragraphs and a conclusion.',
-    under_length: (p) => `The answer has ${p.count} words, fewer than the ${p.minimum} the task requires; a short answer loses marks for the task.`,
-    no_position: () => 'Your own position is not stated clearly; say what you think in the introduction and keep to it.',
-    no_conclusion: () => 'There is no clear conclusion; end with a paragraph that sums up your position.',
-    no_overview: () => 'There is no overview; state the main trends or differences in a sentence beginning with "Overall".',
+    long_sentence: (p) =>
+      `This sentence has ${p.count} words; split it so each idea stands clearly.`,
+    starts_with_conjunction: () =>
+      'Starting a sentence with a conjunction is informal; use a linking adverb.',
+    single_paragraph: () =>
+      'The whole answer is one paragraph; divide it into an introduction, body paragraphs and a conclusion.',
+    under_length: (p) =>
+      `The answer has ${p.count} words, fewer than the ${p.minimum} the task requires; a short answer loses marks for the task.`,
+    no_position: () =>
+      'Your own position is not stated clearly; say what you think in the introduction and keep to it.',
+    no_conclusion: () =>
+      'There is no clear conclusion; end with a paragraph that sums up your position.',
+    no_overview: () =>
+      'There is no overview; state the main trends or differences in a sentence beginning with "Overall".',
     not_english: () => 'The answer is not written in English, so it cannot be assessed.',
   },
   points: {
@@ -77,12 +85,16 @@ const en: Texts = {
     not_english: 'Write the answer in English.',
   },
   steps: {
-    length_short: 'Practise writing to the minimum length within the time: plan 4–5 minutes, then write.',
-    no_position: 'In every Task 2 essay, state your opinion in the introduction and repeat it in the conclusion.',
+    length_short:
+      'Practise writing to the minimum length within the time: plan 4–5 minutes, then write.',
+    no_position:
+      'In every Task 2 essay, state your opinion in the introduction and repeat it in the conclusion.',
     no_overview: 'Begin every Task 1 answer after the introduction with an "Overall, …" sentence.',
-    one_paragraph: 'Plan your paragraphs before you write: introduction, two body paragraphs, conclusion.',
+    one_paragraph:
+      'Plan your paragraphs before you write: introduction, two body paragraphs, conclusion.',
     linkers_few: 'Learn ten linking phrases and use at least five of them in your next essay.',
-    spelling_errors: 'Keep a list of the words you misspell and write each one correctly five times.',
+    spelling_errors:
+      'Keep a list of the words you misspell and write each one correctly five times.',
     informal: 'Rewrite the marked informal words in a formal register.',
     complex_few: 'Combine short sentences with although, which and because.',
     grammar_errors: 'Reread your essay once only for subject–verb agreement and articles.',
@@ -92,7 +104,8 @@ const en: Texts = {
   },
   summary: {
     high: (name, band) => `${name}: a strong performance, about band ${band}.`,
-    mid: (name, band) => `${name}: a competent performance with some weaknesses, about band ${band}.`,
+    mid: (name, band) =>
+      `${name}: a competent performance with some weaknesses, about band ${band}.`,
     low: (name, band) => `${name}: this needs work, about band ${band}.`,
   },
   criterion: {
@@ -118,26 +131,37 @@ const en: Texts = {
 const ru: Texts = {
   explain: {
     spelling: (p) => `Слово «${p.actual}» написано с ошибкой; правильно: «${p.expected}».`,
-    article: (p) => `Перед «${p.next}» нужен артикль «${p.expected}»: выбор зависит от звука, с которого начинается следующее слово.`,
+    article: (p) =>
+      `Перед «${p.next}» нужен артикль «${p.expected}»: выбор зависит от звука, с которого начинается следующее слово.`,
     repeated: (p) => `Слово «${p.word}» повторяется два раза подряд.`,
-    wordy: (p) => `«${p.actual}» значит то же, что «${p.expected}»; короткий вариант читается лучше.`,
+    wordy: (p) =>
+      `«${p.actual}» значит то же, что «${p.expected}»; короткий вариант читается лучше.`,
     lower_i: () => 'Местоимение «I» всегда пишется с заглавной буквы.',
     sentence_capital: () => 'Предложение начинается с заглавной буквы.',
     space_before: () => 'Перед знаком препинания пробел не ставится.',
     space_after: () => 'После запятой или точки с запятой нужен пробел.',
     contraction: () => 'Сокращённые формы разговорны; в академическом тексте пишут полную форму.',
-    possessive_its: () => '«It\'s» значит «it is»; притяжательное местоимение — «its», без апострофа.',
+    possessive_its: () =>
+      "«It's» значит «it is»; притяжательное местоимение — «its», без апострофа.",
     informal: () => 'Это разговорное слово; в эссе IELTS лучше подойдёт более формальное.',
     very: () => 'Одно точное слово сильнее, чем «very» с простым прилагательным.',
     agreement: () => 'Глагол не согласован с подлежащим.',
-    double_comparative: () => 'Сравнительная степень образуется либо с «more», либо с «-er», но не одновременно.',
-    long_sentence: (p) => `В этом предложении ${p.count} слов; разделите его, чтобы каждая мысль была ясной.`,
-    starts_with_conjunction: () => 'Начинать предложение с союза — разговорный стиль; используйте связующее наречие.',
-    single_paragraph: () => 'Весь ответ написан одним абзацем; разделите его на вступление, основные абзацы и заключение.',
-    under_length: (p) => `В ответе ${p.count} слов — меньше требуемых ${p.minimum}; за короткий ответ снижается оценка за задание.`,
-    no_position: () => 'Ваша позиция не сформулирована ясно; выскажите своё мнение во вступлении и придерживайтесь его.',
-    no_conclusion: () => 'Нет чёткого заключения; закончите абзацем, который подводит итог вашей позиции.',
-    no_overview: () => 'Нет обзора; опишите главные тенденции или различия в предложении, начинающемся с «Overall».',
+    double_comparative: () =>
+      'Сравнительная степень образуется либо с «more», либо с «-er», но не одновременно.',
+    long_sentence: (p) =>
+      `В этом предложении ${p.count} слов; разделите его, чтобы каждая мысль была ясной.`,
+    starts_with_conjunction: () =>
+      'Начинать предложение с союза — разговорный стиль; используйте связующее наречие.',
+    single_paragraph: () =>
+      'Весь ответ написан одним абзацем; разделите его на вступление, основные абзацы и заключение.',
+    under_length: (p) =>
+      `В ответе ${p.count} слов — меньше требуемых ${p.minimum}; за короткий ответ снижается оценка за задание.`,
+    no_position: () =>
+      'Ваша позиция не сформулирована ясно; выскажите своё мнение во вступлении и придерживайтесь его.',
+    no_conclusion: () =>
+      'Нет чёткого заключения; закончите абзацем, который подводит итог вашей позиции.',
+    no_overview: () =>
+      'Нет обзора; опишите главные тенденции или различия в предложении, начинающемся с «Overall».',
     not_english: () => 'Ответ написан не на английском языке, поэтому его нельзя оценить.',
   },
   points: {
@@ -172,22 +196,27 @@ const ru: Texts = {
     not_english: 'Пишите ответ на английском языке.',
   },
   steps: {
-    length_short: 'Тренируйтесь писать нужный объём за отведённое время: 4–5 минут на план, затем текст.',
-    no_position: 'В каждом эссе Task 2 высказывайте мнение во вступлении и повторяйте его в заключении.',
+    length_short:
+      'Тренируйтесь писать нужный объём за отведённое время: 4–5 минут на план, затем текст.',
+    no_position:
+      'В каждом эссе Task 2 высказывайте мнение во вступлении и повторяйте его в заключении.',
     no_overview: 'В каждом ответе Task 1 после вступления пишите предложение «Overall, …».',
     one_paragraph: 'Планируйте абзацы заранее: вступление, два основных абзаца, заключение.',
     linkers_few: 'Выучите десять связующих выражений и используйте не менее пяти в следующем эссе.',
-    spelling_errors: 'Ведите список слов, в которых ошибаетесь, и пишите каждое правильно пять раз.',
+    spelling_errors:
+      'Ведите список слов, в которых ошибаетесь, и пишите каждое правильно пять раз.',
     informal: 'Перепишите отмеченные разговорные слова в формальном стиле.',
     complex_few: 'Соединяйте короткие предложения с помощью although, which и because.',
-    grammar_errors: 'Перечитайте эссе отдельно только ради согласования подлежащего со сказуемым и артиклей.',
+    grammar_errors:
+      'Перечитайте эссе отдельно только ради согласования подлежащего со сказуемым и артиклей.',
     range_narrow: 'Перефразируйте ключевые слова задания вместо того, чтобы их повторять.',
     no_conclusion: 'Заканчивайте каждое эссе заключением, начинающимся с «In conclusion, …».',
     not_english: 'Пишите ответ на английском языке.',
   },
   summary: {
     high: (name, band) => `${name}: сильный результат, примерно ${band} балла.`,
-    mid: (name, band) => `${name}: уверенный результат с некоторыми недостатками, примерно ${band} балла.`,
+    mid: (name, band) =>
+      `${name}: уверенный результат с некоторыми недостатками, примерно ${band} балла.`,
     low: (name, band) => `${name}: над этим нужно поработать, примерно ${band} балла.`,
   },
   criterion: {
@@ -213,26 +242,37 @@ const ru: Texts = {
 const uz: Texts = {
   explain: {
     spelling: (p) => `“${p.actual}” soʻzi xato yozilgan; toʻgʻrisi: “${p.expected}”.`,
-    article: (p) => `“${p.next}” oldidan “${p.expected}” artikli kerak: tanlov keyingi soʻz qaysi tovush bilan boshlanishiga bogʻliq.`,
+    article: (p) =>
+      `“${p.next}” oldidan “${p.expected}” artikli kerak: tanlov keyingi soʻz qaysi tovush bilan boshlanishiga bogʻliq.`,
     repeated: (p) => `“${p.word}” soʻzi ketma-ket ikki marta yozilgan.`,
-    wordy: (p) => `“${p.actual}” “${p.expected}” bilan bir xil maʼnoni beradi; qisqa shakli yaxshiroq oʻqiladi.`,
+    wordy: (p) =>
+      `“${p.actual}” “${p.expected}” bilan bir xil maʼnoni beradi; qisqa shakli yaxshiroq oʻqiladi.`,
     lower_i: () => '“I” olmoshi har doim bosh harf bilan yoziladi.',
     sentence_capital: () => 'Gap bosh harf bilan boshlanadi.',
     space_before: () => 'Tinish belgisidan oldin boʻsh joy qoʻyilmaydi.',
     space_after: () => 'Vergul yoki nuqtali verguldan keyin boʻsh joy qoʻyiladi.',
-    contraction: () => 'Qisqartirilgan shakllar soʻzlashuv uslubiga xos; akademik matnda toʻliq shakl yoziladi.',
-    possessive_its: () => '“It\'s” “it is” degani; egalik olmoshi apostrofsiz “its” shaklida yoziladi.',
+    contraction: () =>
+      'Qisqartirilgan shakllar soʻzlashuv uslubiga xos; akademik matnda toʻliq shakl yoziladi.',
+    possessive_its: () =>
+      "“It's” “it is” degani; egalik olmoshi apostrofsiz “its” shaklida yoziladi.",
     informal: () => 'Bu soʻz soʻzlashuv uslubiga xos; IELTS inshosiga rasmiyroq soʻz mos keladi.',
     very: () => 'Bitta aniq soʻz “very” va oddiy sifatdan kuchliroq.',
     agreement: () => 'Feʼl egaga moslashmagan.',
-    double_comparative: () => 'Qiyosiy daraja yo “more”, yo “-er” bilan yasaladi, ikkalasi birga emas.',
-    long_sentence: (p) => `Bu gapda ${p.count} ta soʻz bor; har bir fikr aniq boʻlishi uchun uni ikkiga boʻling.`,
-    starts_with_conjunction: () => 'Gapni bogʻlovchi bilan boshlash soʻzlashuv uslubiga xos; bogʻlovchi ravishdan foydalaning.',
-    single_paragraph: () => 'Butun javob bitta xatboshidan iborat; uni kirish, asosiy xatboshilar va xulosaga boʻling.',
-    under_length: (p) => `Javobda ${p.count} ta soʻz bor, bu talab qilingan ${p.minimum} tadan kam; qisqa javob uchun topshiriq balli pasayadi.`,
-    no_position: () => 'Fikringiz aniq bayon qilinmagan; oʻz fikringizni kirishda ayting va unga amal qiling.',
+    double_comparative: () =>
+      'Qiyosiy daraja yo “more”, yo “-er” bilan yasaladi, ikkalasi birga emas.',
+    long_sentence: (p) =>
+      `Bu gapda ${p.count} ta soʻz bor; har bir fikr aniq boʻlishi uchun uni ikkiga boʻling.`,
+    starts_with_conjunction: () =>
+      'Gapni bogʻlovchi bilan boshlash soʻzlashuv uslubiga xos; bogʻlovchi ravishdan foydalaning.',
+    single_paragraph: () =>
+      'Butun javob bitta xatboshidan iborat; uni kirish, asosiy xatboshilar va xulosaga boʻling.',
+    under_length: (p) =>
+      `Javobda ${p.count} ta soʻz bor, bu talab qilingan ${p.minimum} tadan kam; qisqa javob uchun topshiriq balli pasayadi.`,
+    no_position: () =>
+      'Fikringiz aniq bayon qilinmagan; oʻz fikringizni kirishda ayting va unga amal qiling.',
     no_conclusion: () => 'Aniq xulosa yoʻq; fikringizni jamlovchi xatboshi bilan yakunlang.',
-    no_overview: () => 'Umumiy sharh yoʻq; asosiy tendensiyalar yoki farqlarni “Overall” bilan boshlanadigan gapda ayting.',
+    no_overview: () =>
+      'Umumiy sharh yoʻq; asosiy tendensiyalar yoki farqlarni “Overall” bilan boshlanadigan gapda ayting.',
     not_english: () => 'Javob ingliz tilida yozilmagan, shuning uchun uni baholab boʻlmaydi.',
   },
   points: {
@@ -267,22 +307,27 @@ const uz: Texts = {
     not_english: 'Javobni ingliz tilida yozing.',
   },
   steps: {
-    length_short: 'Belgilangan vaqt ichida kerakli hajmda yozishni mashq qiling: 4–5 daqiqa reja, keyin matn.',
+    length_short:
+      'Belgilangan vaqt ichida kerakli hajmda yozishni mashq qiling: 4–5 daqiqa reja, keyin matn.',
     no_position: 'Har bir Task 2 inshosida fikringizni kirishda ayting va xulosada takrorlang.',
     no_overview: 'Har bir Task 1 javobida kirishdan keyin “Overall, …” gapini yozing.',
-    one_paragraph: 'Yozishdan oldin xatboshilarni rejalashtiring: kirish, ikkita asosiy xatboshi, xulosa.',
+    one_paragraph:
+      'Yozishdan oldin xatboshilarni rejalashtiring: kirish, ikkita asosiy xatboshi, xulosa.',
     linkers_few: 'Oʻnta bogʻlovchi iborani yodlang va keyingi inshoda kamida beshtasini ishlating.',
-    spelling_errors: 'Xato yozadigan soʻzlaringiz roʻyxatini tuting va har birini toʻgʻri besh marta yozing.',
+    spelling_errors:
+      'Xato yozadigan soʻzlaringiz roʻyxatini tuting va har birini toʻgʻri besh marta yozing.',
     informal: 'Belgilangan soʻzlashuv soʻzlarini rasmiy uslubda qayta yozing.',
     complex_few: 'Qisqa gaplarni although, which va because yordamida birlashtiring.',
-    grammar_errors: 'Inshoni faqat ega va kesim moslashuvi hamda artikllar uchun alohida qayta oʻqing.',
+    grammar_errors:
+      'Inshoni faqat ega va kesim moslashuvi hamda artikllar uchun alohida qayta oʻqing.',
     range_narrow: 'Topshiriqdagi kalit soʻzlarni takrorlash oʻrniga qayta ifodalang.',
     no_conclusion: 'Har bir inshoni “In conclusion, …” bilan boshlanadigan xulosa bilan yakunlang.',
     not_english: 'Javobingizni ingliz tilida yozing.',
   },
   summary: {
     high: (name, band) => `${name}: kuchli natija, taxminan ${band} ball.`,
-    mid: (name, band) => `${name}: baʼzi kamchiliklari bor ishonchli natija, taxminan ${band} ball.`,
+    mid: (name, band) =>
+      `${name}: baʼzi kamchiliklari bor ishonchli natija, taxminan ${band} ball.`,
     low: (name, band) => `${name}: bu ustida ishlash kerak, taxminan ${band} ball.`,
   },
   criterion: {
@@ -295,14 +340,16 @@ const uz: Texts = {
   focus: {
     task_achievement: 'Barcha asosiy xususiyatlarni umumiy sharh va raqamlar bilan yoritib bering.',
     task_response: 'Savolning har bir qismiga aniq va asoslangan fikr bilan javob bering.',
-    coherence_cohesion: 'Fikrlarni xilma-xil bogʻlovchilar bilan bogʻlangan aniq xatboshilarga joylang.',
+    coherence_cohesion:
+      'Fikrlarni xilma-xil bogʻlovchilar bilan bogʻlangan aniq xatboshilarga joylang.',
     lexical_resource: 'Lugʻatingizni boyiting va soʻzlarni xatosiz yozing.',
     grammatical_range_accuracy: 'Koʻproq qoʻshma gaplar va kamroq grammatik xatolar.',
   },
   overall: (words, band) =>
     `${words} soʻzli javob, taxminiy bahosi ${band}. Bu baho matnning oʻlchanadigan belgilari (hajm, xatboshilar, bogʻlovchi soʻzlar, lugʻat xilma-xilligi va topilgan xatolar) asosidagi taxmin, imtihonchi bergan baho emas.`,
   rewriteWhy: 'Belgilangan tuzatishlar kiritilgan oʻsha gap.',
-  defaultStep: 'Haftasiga bitta inshoni imtihon sharoitida yozing va uni shu baho bilan solishtiring.',
+  defaultStep:
+    'Haftasiga bitta inshoni imtihon sharoitida yozing va uni shu baho bilan solishtiring.',
 };
 
 const ALL: Record<Language, Texts> = { en, ru, uz };

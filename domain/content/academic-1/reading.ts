@@ -1,6 +1,6 @@
 // Reading of the built-in practice test: three passages written for this application, with
 // their questions, keys and the explanations shown in the practice answer review.
-import type { QuestionGroup, ReadingPassage, ReadingSection } from '../../../package/types';
+import type { QuestionGroup, ReadingPassage, ReadingSection } from '../../package/types';
 
 const TFNG_RUBRIC = [
   'Do the following statements agree with the information given in Reading Passage 1?',

@@ -2,7 +2,7 @@
 // workplace section of a job advert and a staff guide, and one longer passage of general
 // interest, all written for this application, with keys and the explanations shown in the
 // practice answer review.
-import type { QuestionGroup, ReadingPassage, ReadingSection } from '../../../package/types';
+import type { QuestionGroup, ReadingPassage, ReadingSection } from '../../package/types';
 
 function tfngRubric(passage: number): string {
   return [

@@ -2,7 +2,8 @@
 // default filled in, so that screens and the score report never meet a missing field. The
 // centre's document is untrusted JSON; anything that is not an object yields nothing.
 
-import type { Millis } from './types';
+/** Milliseconds since the epoch. */
+type Millis = number;
 
 export const ISSUE_TYPES = [
   'grammar',

@@ -1,6 +1,6 @@
 // Writing of the built-in practice test. The figures in `chart_data` are the ones drawn in
 // assets/practice/academic-1/task1-chart.svg; change both together.
-import type { WritingSection } from '../../../package/types';
+import type { WritingSection } from '../../package/types';
 
 const task1Prompt = [
   'You should spend about 20 minutes on this task.',

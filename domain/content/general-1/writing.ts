@@ -1,6 +1,6 @@
 // Writing of the General Training practice test: a letter for Task 1 and an essay for Task 2.
 // Neither task has a picture.
-import type { WritingSection } from '../../../package/types';
+import type { WritingSection } from '../../package/types';
 
 const task1Prompt = [
   'You should spend about 20 minutes on this task.',

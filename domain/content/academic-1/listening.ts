@@ -1,7 +1,7 @@
 // Listening of the built-in practice test: four recorded parts written for this application.
 // The recordings and the transcript are generated from tools/recordings/dialogue.json; every
 // explanation quotes that script word for word, and every completion key is actually said.
-import type { ListeningPart, ListeningSection, Option } from '../../../package/types';
+import type { ListeningPart, ListeningSection, Option } from '../../package/types';
 
 const CHOOSE_ONE = 'Choose the correct letter, A, B or C.';
 

@@ -1,5 +1,5 @@
 // The built-in test, assembled from its three sections. Loaded lazily through the catalogue.
-import type { TestPackage } from '../../../package/types';
+import type { TestPackage } from '../../package/types';
 import { listening } from './listening';
 import { reading } from './reading';
 import { writing } from './writing';

@@ -2,7 +2,7 @@
 // application. The recordings and the transcript are generated from
 // tools/recordings/general-1.json; every explanation quotes that script word for word, and every
 // completion key is actually said.
-import type { ListeningPart, ListeningSection, Option } from '../../../package/types';
+import type { ListeningPart, ListeningSection, Option } from '../../package/types';
 
 const CHOOSE_ONE = 'Choose the correct letter, A, B or C.';
 

@@ -1,6 +1,6 @@
 // Written by tools/recordings/generate.mjs from tools/recordings/dialogue.json, with each
 // line's start as measured in the recording it made. Edit the dialogue and run it again.
-import type { Transcript } from '../../../package/types';
+import type { Transcript } from '../../package/types';
 
 export const transcript: Transcript = {
   parts: [

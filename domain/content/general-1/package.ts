@@ -1,6 +1,6 @@
 // The General Training practice test, assembled from its three sections. Loaded lazily through
 // the catalogue.
-import type { TestPackage } from '../../../package/types';
+import type { TestPackage } from '../../package/types';
 import { listening } from './listening';
 import { reading } from './reading';
 import { writing } from './writing';

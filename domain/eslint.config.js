@@ -1,0 +1,32 @@
+// The domain package follows the interface's lint rules, and all of it is pure: plain records in,
+// plain records out, no React, no page, no host.
+import config from '../ui/eslint.config.js';
+
+export default [
+  ...config,
+  {
+    files: ['**/*.ts'],
+    rules: {
+      '@typescript-eslint/no-restricted-imports': [
+        'error',
+        {
+          patterns: [
+            {
+              group: ['react', 'react-dom', 'react-dom/*'],
+              message: 'The domain stays free of React.',
+            },
+          ],
+        },
+      ],
+      'no-restricted-globals': [
+        'error',
+        'window',
+        'document',
+        'localStorage',
+        'navigator',
+        'location',
+        'fetch',
+      ],
+    },
+  },
+];
