@@ -735,6 +735,8 @@ export const en = {
       'The test’s audio could not be downloaded. Check the connection and try again.',
     validation_error:
       'Your centre didn’t accept this request. Update the app, or tell your centre.',
+    bad_answer:
+      'Your centre sent an answer this app can’t use. Your work is kept on this computer; please tell your teacher.',
     network: 'Can’t reach your centre. Check the internet connection and try again.',
     timeout: 'Your centre took too long to answer. Try again in a moment.',
     server_error: 'Your centre’s server had a problem. Try again in a few minutes.',

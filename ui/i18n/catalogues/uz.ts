@@ -715,6 +715,8 @@ export const uz: Catalogue = {
       'Test audiosini yuklab olib boʻlmadi. Internet aloqasini tekshirib, qayta urinib koʻring.',
     validation_error:
       'Markazingiz bu soʻrovni qabul qilmadi. Dasturni yangilang yoki markazingizga xabar bering.',
+    bad_answer:
+      'Markazingiz dastur foydalana olmaydigan javob yubordi. Ishingiz shu kompyuterda saqlangan; bu haqda oʻqituvchingizga ayting.',
     network: 'Markazingiz bilan aloqa yoʻq. Internet aloqasini tekshirib, qayta urinib koʻring.',
     timeout: 'Markazingiz juda uzoq javob bermadi. Birozdan soʻng qayta urinib koʻring.',
     server_error:
