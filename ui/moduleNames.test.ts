@@ -44,11 +44,13 @@ describe('module names up to letter case', () => {
     expect(caseClashes(names)).toEqual(expected);
   });
 
-  test('no folder of the interface or its browser tests holds two such modules', () => {
+  test('no folder of the interface, the domain, the centre or the browser tests holds two such modules', () => {
     const base = path.join(__dirname, '..');
     const clashes = [
       ...clashesUnder(__dirname, base),
       ...clashesUnder(path.join(base, 'e2e'), base),
+      ...clashesUnder(path.join(base, 'domain'), base),
+      ...clashesUnder(path.join(base, 'tools', 'centre'), base),
     ];
     expect(clashes).toEqual([]);
   });
