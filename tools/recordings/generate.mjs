@@ -42,7 +42,7 @@ if (!/^[a-z]+-\d+$/.test(testId)) throw new Error(`not a test id: ${JSON.stringi
 
 const FIRST_TEST = 'academic-1';
 const scriptPath = join(here, testId === FIRST_TEST ? 'dialogue.json' : `${testId}.json`);
-const transcriptPath = join(root, `ui/practice/builtin/${testId}/transcript.ts`);
+const transcriptPath = join(root, `domain/content/${testId}/transcript.ts`);
 const dialogue = JSON.parse(readFileSync(scriptPath, 'utf8'));
 for (const part of dialogue.parts) {
   // Every recording of a test lives in the test's own folder.
@@ -52,7 +52,7 @@ const work = mkdtempSync(join(tmpdir(), 'recordings-'));
 
 const TRANSCRIPT_HEAD = `// Written by tools/recordings/generate.mjs from tools/recordings/${basename(scriptPath)}, with each
 // line's start as measured in the recording it made. Edit the dialogue and run it again.
-import type { Transcript } from '../../../package/types';
+import type { Transcript } from '../../package/types';
 
 export const transcript: Transcript = `;
 
