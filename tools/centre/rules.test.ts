@@ -320,6 +320,44 @@ describe('marking and release', () => {
     expect(after.results.listening.raw).toBe(1);
   });
 
+  // Sits one section with its first `right` questions answered from the key. The expected bands
+  // are written out from the band tables, never computed with the functions the centre uses.
+  async function sitWithRight(section: 'listening' | 'reading', right: number) {
+    const sit = async (answers: Record<string, string>) => {
+      const { attempt, token } = await joined({ sections: [section] });
+      await centre.api('POST', `ielts/attempts/${attempt.id}/sections/${section}/start/`, {
+        token,
+        body: {},
+      });
+      await centre.api('PUT', `ielts/attempts/${attempt.id}/answers/`, {
+        token,
+        body: { section, answers, seq: 1 },
+      });
+      return (await centre.api('POST', `ielts/attempts/${attempt.id}/submit/`, { token, body: {} }))
+        .body.attempt;
+    };
+    const probe = await sit({});
+    const questions = probe.results[section].questions as { number: number; accepted: string[] }[];
+    const answers: Record<string, string> = {};
+    for (const question of questions.slice(0, right))
+      answers[String(question.number)] = question.accepted[0]!;
+    return sit(answers);
+  }
+
+  test.each([
+    ['listening', 0, 0],
+    ['listening', 29, 6.5],
+    ['listening', 30, 7],
+    ['listening', 32, 7.5],
+    ['reading', 32, 7],
+    ['reading', 33, 7.5],
+    ['reading', 40, 9],
+  ] as const)('%s with %i right gives band %d', async (section, right, band) => {
+    const after = await sitWithRight(section, right);
+    expect(after.results[section]).toMatchObject({ raw: right, total: 40, band });
+    expect(after.results.overall.band).toBe(band);
+  });
+
   test('after_close waits for the room to close', async () => {
     const window = await centre.openWindow(1, 30 * 24);
     const { attempt, token, after } = await sitListening('after_close', window);
@@ -363,6 +401,28 @@ describe('marking and release', () => {
     expect(done.status).toBe('completed');
     expect(done.results.writing.task2.status).toBe('done');
     expect(done.results.writing.task2.result.overall.band).toBe(done.results.writing.task2.band);
-    expect(done.results.writing.band).not.toBeNull();
+    // Task 1 is too short (band 1) and Task 2 counts twice: its band gives the Writing band.
+    const writingWithTask1AtOne: Record<string, number> = {
+      '1': 1,
+      '1.5': 1.5,
+      '2': 1.5,
+      '2.5': 2,
+      '3': 2.5,
+      '3.5': 2.5,
+      '4': 3,
+      '4.5': 3.5,
+      '5': 3.5,
+      '5.5': 4,
+      '6': 4.5,
+      '6.5': 4.5,
+      '7': 5,
+      '7.5': 5.5,
+      '8': 5.5,
+      '8.5': 6,
+      '9': 6.5,
+    };
+    expect(done.results.writing.band).toBe(
+      writingWithTask1AtOne[String(done.results.writing.task2.band)],
+    );
   });
 });
