@@ -16,7 +16,8 @@ import {
 } from './bands';
 
 // Expected bands for raw scores 0 to 40 out of 40, written out independently of the tables so
-// that a wrong row (or a wrong boundary in the lookup) shows up as a wrong band.
+// that a wrong row (or a wrong boundary in the lookup) shows up as a wrong band. Every raw score is
+// listed, so each band's lowest score and the score just below it are both checked.
 const LISTENING_BY_RAW = [
   0, 1, 2, 2, 2.5, 2.5, 3, 3, 3.5, 3.5, 4, 4, 4, 4.5, 4.5, 4.5, 5, 5, 5.5, 5.5, 5.5, 5.5, 5.5, 6, 6,
   6, 6.5, 6.5, 6.5, 6.5, 7, 7, 7.5, 7.5, 7.5, 8, 8, 8.5, 8.5, 9, 9,
@@ -105,6 +106,15 @@ describe('roundBand', () => {
     [19 / 3, 6.5],
     [6 - 1e-12, 6],
     [0, 0],
+    [0.24, 0],
+    [0.25, 0.5],
+    [0.75, 1],
+    [4.25, 4.5],
+    [4.74, 4.5],
+    [5.5, 5.5],
+    [8.25, 8.5],
+    [8.75, 9],
+    [8.875, 9],
     [9, 9],
   ])('%d rounds to %d', (value, band) => {
     expect(roundBand(value)).toBe(band);

@@ -338,9 +338,17 @@ describe('marking and release', () => {
     };
     const probe = await sit({});
     const questions = probe.results[section].questions as { number: number; accepted: string[] }[];
+    // Numbers that share one multiple-choice question earn a mark per different letter.
+    const given = new Set<string>();
     const answers: Record<string, string> = {};
-    for (const question of questions.slice(0, right))
-      answers[String(question.number)] = question.accepted[0]!;
+    for (const question of questions.slice(0, right)) {
+      const pick =
+        question.accepted.find((key) => !given.has(`${question.accepted.join()}:${key}`)) ??
+        question.accepted[0]!;
+      given.add(`${question.accepted.join()}:${pick}`);
+      // A key's optional words in parentheses are typed without the parentheses.
+      answers[String(question.number)] = pick.replace(/[()]/g, '');
+    }
     return sit(answers);
   }
 
