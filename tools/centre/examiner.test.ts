@@ -2,6 +2,7 @@ import { readFileSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { normaliseAssessment } from '../../domain/protocol/assessment';
 import { assessText, EXAMINER_MODEL } from './src/examiner';
+import { band, overallBand, type CriterionEstimate } from './src/examiner/criteria';
 import { dataOf, startTestCentre, type TestCentre } from './test-support';
 
 const AT = '2026-03-01T09:00:00.000Z';
@@ -38,6 +39,45 @@ function assess(text: string, task = 'task2', feedback_language = 'en'): Doc {
     AT,
   ) as unknown as Doc;
 }
+
+// The examiner's bands, written out: a quarter rounds up to the half band, three quarters up to the
+// whole band, and a criterion or overall band never leaves 1 to 9.
+describe("the examiner's rounding", () => {
+  test.each([
+    [6, 6],
+    [6.1, 6],
+    [6.24, 6],
+    [6.25, 6.5],
+    [6.49, 6.5],
+    [6.74, 6.5],
+    [6.75, 7],
+    [6.9, 7],
+    [1.24, 1],
+    [1.25, 1.5],
+    [8.75, 9],
+    [9.6, 9],
+    [0.5, 1],
+    [0, 1],
+    [-2, 1],
+  ])('a criterion estimate of %d is band %d', (value, expected) => {
+    expect(band(value)).toBe(expected);
+  });
+
+  const criteria = (...scores: number[]) => scores.map((score) => ({ score }) as CriterionEstimate);
+  test.each([
+    [[6, 6, 6, 6.5], 6], // 6.125
+    [[6, 6, 6.5, 6.5], 6.5], // 6.25
+    [[6, 6.5, 6.5, 6.5], 6.5], // 6.375
+    [[6.5, 6.5, 6.5, 7], 6.5], // 6.625
+    [[6.5, 6.5, 7, 7], 7], // 6.75
+    [[6.5, 7, 7, 7], 7], // 6.875
+    [[1, 1, 1, 1.5], 1], // 1.125
+    [[8.5, 9, 9, 9], 9], // 8.875
+    [[], 1],
+  ])('criteria %j give overall band %d', (scores, expected) => {
+    expect(overallBand(criteria(...scores))).toBe(expected);
+  });
+});
 
 const FIXTURES = [
   ['errors-task2.txt', 'task2'],

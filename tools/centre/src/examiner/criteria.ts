@@ -1,6 +1,7 @@
 // Band estimates for the four criteria from the measured features. The weights follow the public
 // band descriptors: length, position and paragraphing for the task; linking and paragraphs for
 // coherence; range and spelling for vocabulary; sentence variety and error density for grammar.
+import { overallBand as meanBand, roundBand } from '../../../../domain/scoring/bands';
 import type { Features } from './features';
 
 export type CriterionKey =
@@ -58,8 +59,14 @@ const NAMES: Record<CriterionKey, string> = {
   grammatical_range_accuracy: 'Grammatical range & accuracy',
 };
 
+// The examiner never gives a band below 1 or above 9.
+function withinScale(value: number): number {
+  return Math.min(9, Math.max(1, value));
+}
+
+/** A criterion's estimate as a band, rounded to the half band like every other band. */
 export function band(value: number): number {
-  return Math.min(9, Math.max(1, Math.round(value * 2) / 2));
+  return withinScale(roundBand(value));
 }
 
 function per100(n: number, words: number): number {
@@ -229,8 +236,7 @@ export function estimate(f: Features): CriterionEstimate[] {
   return all.map((c) => ({ ...c, score: Math.min(c.score, cap) }));
 }
 
+/** The rounded mean of the criteria's bands. */
 export function overallBand(criteria: readonly CriterionEstimate[]): number {
-  const mean = criteria.reduce((sum, c) => sum + c.score, 0) / Math.max(1, criteria.length);
-  // IELTS rounds a quarter band up to the next half band.
-  return Math.min(9, Math.max(1, Math.floor(mean * 2 + 0.5) / 2));
+  return withinScale(meanBand(criteria.map((c) => c.score)) ?? 1);
 }
