@@ -6,6 +6,8 @@
 // every value percent-encoded. The application does not register itself for this scheme: the
 // candidate pastes the link into the settings screen.
 
+import { judgeAddress } from '../../domain/protocol/address';
+
 export const LINK_PREFIX = 'kestrelon-ielts://connect';
 
 export interface ConnectionDetails {
@@ -23,16 +25,6 @@ export type Checked<T> =
 const NAME_LIMIT = 120;
 const CODE_LIMIT = 4096;
 
-function isLoopbackHost(host: string): boolean {
-  const lower = host.toLowerCase();
-  return (
-    lower === '127.0.0.1' ||
-    lower === '[::1]' ||
-    lower === 'localhost' ||
-    (lower.length > 10 && lower.endsWith('.localhost'))
-  );
-}
-
 /**
  * The base address as requests use it: https anywhere, plain http only on this computer's own
  * loopback names (the same rule the host's relay applies), no credentials, query or fragment.
@@ -40,20 +32,11 @@ function isLoopbackHost(host: string): boolean {
 export function centreBase(address: string): Checked<string> {
   const text = address.trim();
   if (text === '') return { ok: false, code: 'missing_address' };
-  let url: URL;
-  try {
-    url = new URL(text);
-  } catch {
-    return { ok: false, code: 'bad_url' };
-  }
-  if (url.protocol !== 'https:' && url.protocol !== 'http:') return { ok: false, code: 'bad_url' };
-  if (url.hostname === '' || url.username !== '' || url.password !== '') {
-    return { ok: false, code: 'bad_url' };
-  }
+  // Credentials are refused before the scheme's security, as the relay does.
+  const judged = judgeAddress(text);
+  if (!judged.ok) return judged;
+  const url = judged.url;
   if (url.search !== '' || url.hash !== '') return { ok: false, code: 'bad_url' };
-  if (url.protocol === 'http:' && !isLoopbackHost(url.hostname)) {
-    return { ok: false, code: 'insecure_url' };
-  }
   const path = url.pathname.endsWith('/') ? url.pathname : `${url.pathname}/`;
   return { ok: true, value: `${url.origin}${path}` };
 }
