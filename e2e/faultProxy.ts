@@ -10,14 +10,17 @@
 // - hang: the request is read and never answered, until the rules change; then those
 //   connections are cut;
 // - status: answered with that status (503, 429 …) and a body without a code;
-// - delay: forwarded after `ms`.
+// - delay: forwarded after `ms`;
+// - rewrite: forwarded, and the centre's JSON answer replaced by the text `rewrite` makes of it
+//   (the status and headers stay the centre's): a centre that answers well-formed HTTP with
+//   a body the program cannot use.
 //
 // The centre writes its own address into the media links it hands out; the proxy writes its own
 // over it in every JSON answer, so that the recordings also come through it.
 import http, { type IncomingMessage, type ServerResponse } from 'node:http';
 import type { AddressInfo, Socket } from 'node:net';
 
-export type FaultKind = 'refuse' | 'hang' | 'status' | 'delay';
+export type FaultKind = 'refuse' | 'hang' | 'status' | 'delay' | 'rewrite';
 
 export interface FaultRule {
   readonly kind: FaultKind;
@@ -29,6 +32,8 @@ export interface FaultRule {
   readonly status?: number;
   /** For `delay`: milliseconds before the request is forwarded. */
   readonly ms?: number;
+  /** For `rewrite`: the body text sent in place of the centre's answer (given parsed). */
+  readonly rewrite?: (answer: unknown, status: number, method: string) => string;
 }
 
 export type Outcome = number | 'refused' | 'hung' | 'cut' | 'unreachable';
@@ -140,6 +145,7 @@ export async function startFaultProxy(centrePort: number | string): Promise<Faul
     res: ServerResponse,
     entry: LoggedRequest,
     body: Buffer,
+    rewrite?: FaultRule['rewrite'],
   ) => {
     const upstream = http.request(
       {
@@ -169,6 +175,7 @@ export async function startFaultProxy(centrePort: number | string): Promise<Faul
             let text = bytes.toString('utf8');
             for (const address of theirs()) text = text.split(address).join(ours());
             entry.answer = parsed(text);
+            if (rewrite) text = rewrite(entry.answer, answer.statusCode ?? 0, entry.method);
             const out = Buffer.from(text, 'utf8');
             settle(entry, answer.statusCode ?? 0);
             res.writeHead(answer.statusCode ?? 502, { ...headers, 'content-length': out.length });
@@ -229,7 +236,7 @@ export async function startFaultProxy(centrePort: number | string): Promise<Faul
           return;
         }
         if (rule?.kind === 'delay') await new Promise((r) => setTimeout(r, rule.ms ?? 0));
-        forward(req, res, entry, body);
+        forward(req, res, entry, body, rule?.kind === 'rewrite' ? rule.rewrite : undefined);
       })
       .catch(() => {
         settle(entry, 'cut');
