@@ -349,6 +349,7 @@ describe('one check per endpoint', () => {
     expect(checkAssessmentList({ results: [item] })).toEqual({ ok: true, value: [item] });
     expect(checkAssessmentList({ items: [item] })).toEqual({ ok: true, value: [item] });
     expect(checkAssessmentList({})).toEqual({ ok: true, value: [] });
-    expectRefused(checkAssessmentList([{ id: 3, status: 'done' }]), '[0].id');
+    expectRefused(checkAssessmentList([{ id: 3 }, 'done']), '[1]');
+    expectRefused(checkAssessmentList({ items: Array(501).fill({}) }), 'items');
   });
 });

@@ -239,8 +239,9 @@ function readResultTask(value: unknown, field: string): ResultWritingTask {
     status: oneOf(t.status, path(field, 'status'), ROOM_TASK_STATUSES),
     band: band(t.band ?? null, path(field, 'band')),
   };
-  const result = optional(t, 'result');
-  if (result !== undefined) out.result = document(result, path(field, 'result'));
+  // A task without a document keeps its null as sent.
+  if (t.result === null) out.result = null;
+  else if (t.result !== undefined) out.result = document(t.result, path(field, 'result'));
   const error = optional(t, 'error_code');
   out.error_code = error === undefined ? null : code(error, path(field, 'error_code'));
   return out;
@@ -289,7 +290,7 @@ export function readAttempt(value: unknown, field: string, clock: CheckClock): R
     candidate_name: plain(a.candidate_name, f('candidate_name'), NAME),
     room: readRoomInfo(a.room, f('room')),
     sections: uniqueSections(
-      list(a.sections, f('sections'), SECTION_KEYS.length, 1).map((s, i) =>
+      list(a.sections, f('sections'), SECTION_KEYS.length).map((s, i) =>
         readAttemptSection(s, path(f('sections'), i), clock),
       ),
       f('sections'),
@@ -600,17 +601,13 @@ export function checkAssessmentStatus(value: unknown, now: number): Checked<Asse
   });
 }
 
-/** GET quill/assessments/?limit=: the list, from the data or its `results` or `items`. */
+/** GET quill/assessments/?limit=: the list, from the data or its `results` or `items` (else none). */
 export function checkAssessmentList(value: unknown): Checked<Json[]> {
   return whole(value, () => {
     const holder = Array.isArray(value) ? null : obj(value, '');
     const field = holder === null ? '' : Array.isArray(holder.results) ? 'results' : 'items';
     const items = holder === null ? value : (holder[field] ?? []);
-    return list(items, field, MAX_LISTED).map((item, i) => {
-      const o = obj(item, path(field, i));
-      id(o.id, path(path(field, i), 'id'));
-      code(o.status, path(path(field, i), 'status'));
-      return o;
-    });
+    // No screen reads the entries: each is an object, measured with the whole answer.
+    return list(items, field, MAX_LISTED).map((item, i) => obj(item, path(field, i)));
   });
 }

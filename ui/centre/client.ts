@@ -3,6 +3,23 @@
 // the answer's data or one normalised error code. Callers never see a transport exception.
 import type { CentreAnswer, CentreCallOptions } from '../bridge/bridge';
 import type { SectionKey } from '../../domain/package/types';
+import {
+  checkAssessmentCreated,
+  checkAssessmentList,
+  checkAssessmentStatus,
+  checkAttempt,
+  checkAttemptHolder,
+  checkAttemptList,
+  checkPackage,
+  checkRefusedList,
+  checkRoomLookup,
+  checkSaveAnswers,
+  checkSectionStart,
+  type CheckClock,
+} from '../../domain/protocol/answers';
+import type { Checked } from '../../domain/protocol/check';
+import type { SaveAnswersResult } from '../../domain/protocol/answers';
+import type { RoomAttempt } from '../../domain/protocol/attempt';
 
 export interface CentreError {
   readonly code: string;
@@ -32,6 +49,13 @@ export const NOT_CONNECTED = 'not_connected';
 /** A room attempt's operation answers this when the library holds no record of the room. */
 export const NO_ROOM_RECORD = 'no_room_record';
 
+/**
+ * The centre answered, but with something the application cannot use (a wrong type, a missing
+ * field, a size or time beyond what a test can have). Not a passing fault: the same centre gives
+ * the same answer again. Nothing of such an answer is used or stored.
+ */
+export const BAD_ANSWER = 'bad_answer';
+
 /** Failure texts that a failed call may carry and that keep their own code. */
 const CALL_FAILURE_CODES = new Set(['timeout', 'insecure_url', 'bad_url']);
 
@@ -47,6 +71,9 @@ function objectOrNull(value: unknown): Record<string, unknown> | null {
     ? (value as Record<string, unknown>)
     : null;
 }
+
+// eslint-disable-next-line no-control-regex
+const PLAIN_CODE = /^[^\u0000-\u001f\u007f\p{Cs}]{1,64}$/u;
 
 function codeForStatus(status: number): string {
   if (status === 404) return 'not_a_centre';
@@ -92,10 +119,12 @@ export function answerResult(answer: CentreAnswer): CentreResult {
         ? envelope?.detail
         : '';
   const details = objectOrNull(envelope?.errors);
+  const text = String(code);
   return {
     ok: false,
     error: {
-      code: String(code),
+      // A code is a short word; anything else from the centre is an answer the app cannot use.
+      code: PLAIN_CODE.test(text) ? text : BAD_ANSWER,
       message: String(message),
       status,
       ...(details ? { details } : {}),
@@ -103,7 +132,7 @@ export function answerResult(answer: CentreAnswer): CentreResult {
   };
 }
 
-export interface CentreRequest {
+export interface CentreRequest<T = unknown> {
   /** The centre's API base address, ending in "/". */
   readonly base: string;
   readonly method: 'GET' | 'POST' | 'PUT';
@@ -111,11 +140,19 @@ export interface CentreRequest {
   readonly token?: string | null;
   readonly body?: unknown;
   readonly idempotencyKey?: string | null;
+  /** The check a successful answer's data passes; a failed check gives `bad_answer`. */
+  readonly check?: (data: unknown) => Checked<T>;
+}
+
+/** The failure for an answer whose check named a field. */
+export function badAnswer(failed: { field: string; problem: string }, status: number): CentreError {
+  const where = failed.field === '' ? 'answer' : failed.field;
+  return { code: BAD_ANSWER, message: `${where}: ${failed.problem}`, status };
 }
 
 export async function centreRequest<T = unknown>(
   transport: CentreTransport,
-  { base, method, path, token = null, body = null, idempotencyKey = null }: CentreRequest,
+  { base, method, path, token = null, body = null, idempotencyKey = null, check }: CentreRequest<T>,
 ): Promise<CentreResult<T>> {
   const url = `${base}public/apps/${path}`;
   const idempotency = method === 'GET' ? null : (idempotencyKey ?? crypto.randomUUID());
@@ -125,7 +162,19 @@ export async function centreRequest<T = unknown>(
   } catch (reason) {
     return failedCallResult(reason);
   }
-  return answerResult(answer) as CentreResult<T>;
+  const result = answerResult(answer);
+  if (!result.ok || !check) return result as CentreResult<T>;
+  const checkedData = check(result.data);
+  return checkedData.ok
+    ? { ok: true, data: checkedData.value }
+    : { ok: false, error: badAnswer(checkedData, answer.status) };
+}
+
+/** A refused upload whose list of refused questions is unusable is itself an unusable answer. */
+function withCheckedRefusal<T>(result: CentreResult<T>): CentreResult<T> {
+  if (result.ok || result.error.details === undefined) return result;
+  const listed = checkRefusedList(result.error.details);
+  return listed.ok ? result : { ok: false, error: badAnswer(listed, result.error.status) };
 }
 
 /** The part of a `CentreSession` (or a room record) that a call needs. */
@@ -139,80 +188,98 @@ export interface CentreEndpoint {
   readonly device?: string;
 }
 
-const part = encodeURIComponent;
+/** A path part, percent-encoded; a lone surrogate (which encoding refuses) goes as U+FFFD. */
+const part = (text: string) => encodeURIComponent(text.replace(/\p{Cs}/gu, '\ufffd'));
 
-/** The named operations of the centre protocol, over one transport. */
-export function centreApi(transport: CentreTransport) {
-  const get = <T>({ base, token }: CentreEndpoint, path: string) =>
-    centreRequest<T>(transport, { base, method: 'GET', path, token });
+/**
+ * The named operations of the centre protocol, over one transport. Every answer is checked by
+ * its endpoint's check before the caller sees it, so callers get typed records; `now` is this
+ * computer's clock, against which a running section's clock is judged.
+ */
+export function centreApi(transport: CentreTransport, now: () => number = () => Date.now()) {
+  const clock = (): CheckClock => ({ now: now() });
+  const get = <T>({ base, token }: CentreEndpoint, path: string, check: Check<T>) =>
+    centreRequest<T>(transport, { base, method: 'GET', path, token, check });
   const send = <T>(
     { base, token }: CentreEndpoint,
     method: 'POST' | 'PUT',
     path: string,
     body: unknown,
+    check: Check<T>,
     idempotencyKey?: string,
-  ) => centreRequest<T>(transport, { base, method, path, token, body, idempotencyKey });
+  ) => centreRequest<T>(transport, { base, method, path, token, body, idempotencyKey, check });
   /** A call on a room attempt: the body carries the device id when the endpoint has one. */
   const act = <T>(
     at: CentreEndpoint,
     method: 'POST' | 'PUT',
     path: string,
     body: Record<string, unknown>,
-  ) => send<T>(at, method, path, at.device ? { ...body, device_id: at.device } : body);
+    check: Check<T>,
+  ) => send<T>(at, method, path, at.device ? { ...body, device_id: at.device } : body, check);
+  const holder: Check<{ attempt: RoomAttempt }> = (data) => {
+    const attempt = checkAttemptHolder(data, clock());
+    return attempt.ok ? { ok: true, value: { attempt: attempt.value } } : attempt;
+  };
 
   return {
-    room: (at: CentreEndpoint, code: string) => get(at, `ielts/rooms/${part(code)}/`),
+    room: (at: CentreEndpoint, code: string) =>
+      get(at, `ielts/rooms/${part(code)}/`, (data) => checkRoomLookup(data, clock())),
     join: (at: CentreEndpoint, code: string, body: { feedback_language: string; name?: string }) =>
-      act(at, 'POST', `ielts/rooms/${part(code)}/join/`, body),
-    attempts: (at: CentreEndpoint) => get(at, 'ielts/attempts/'),
-    attempt: (at: CentreEndpoint, id: string) => get(at, `ielts/attempts/${part(id)}/`),
+      act(at, 'POST', `ielts/rooms/${part(code)}/join/`, body, holder),
+    attempts: (at: CentreEndpoint) => get(at, 'ielts/attempts/', checkAttemptList),
+    attempt: (at: CentreEndpoint, id: string) =>
+      get(at, `ielts/attempts/${part(id)}/`, (data) => checkAttempt(data, clock())),
     /** With the device id, so that a centre refuses another computer before it shows anything. */
     package: (at: CentreEndpoint, id: string) =>
       get(
         at,
         `ielts/attempts/${part(id)}/package/${at.device ? `?device_id=${part(at.device)}` : ''}`,
+        (data) => checkPackage(data, clock()),
       ),
     startSection: (at: CentreEndpoint, id: string, section: SectionKey) =>
-      act(at, 'POST', `ielts/attempts/${part(id)}/sections/${section}/start/`, {}),
+      act(at, 'POST', `ielts/attempts/${part(id)}/sections/${section}/start/`, {}, (data) =>
+        checkSectionStart(data, section, clock()),
+      ),
     /**
      * `changedAt` (question number → ISO time on the centre's clock of its last change) lets a
      * centre judge answers that arrive after the section closed; it is left out when empty.
      */
-    saveAnswers: (
+    saveAnswers: async (
       at: CentreEndpoint,
       id: string,
       section: SectionKey,
       answers: unknown,
       seq: number,
       changedAt?: Record<string, string>,
-    ) =>
-      act(at, 'PUT', `ielts/attempts/${part(id)}/answers/`, {
-        section,
-        answers,
-        seq,
-        ...(changedAt && Object.keys(changedAt).length > 0 ? { changed_at: changedAt } : {}),
-      }),
+    ): Promise<CentreResult<SaveAnswersResult>> =>
+      withCheckedRefusal(
+        await act(
+          at,
+          'PUT',
+          `ielts/attempts/${part(id)}/answers/`,
+          {
+            section,
+            answers,
+            seq,
+            ...(changedAt && Object.keys(changedAt).length > 0 ? { changed_at: changedAt } : {}),
+          },
+          checkSaveAnswers,
+        ),
+      ),
     submitSection: (at: CentreEndpoint, id: string, section: SectionKey) =>
-      act(at, 'POST', `ielts/attempts/${part(id)}/sections/${section}/submit/`, {}),
+      act(at, 'POST', `ielts/attempts/${part(id)}/sections/${section}/submit/`, {}, holder),
     submitAttempt: (at: CentreEndpoint, id: string) =>
-      act(at, 'POST', `ielts/attempts/${part(id)}/submit/`, {}),
+      act(at, 'POST', `ielts/attempts/${part(id)}/submit/`, {}, holder),
     /** The request's `client_ref` is its idempotency key, so a repeat finds the same assessment. */
     submitAssessment: (at: CentreEndpoint, request: { client_ref: string }) =>
-      send(at, 'POST', 'quill/assessments/', request, request.client_ref),
-    assessment: (at: CentreEndpoint, id: string) => get(at, `quill/assessments/${part(id)}/`),
-    assessmentHistory: async (at: CentreEndpoint, limit = 50): Promise<CentreResult<unknown[]>> => {
-      const result = await get(at, `quill/assessments/?limit=${limit}`);
-      return result.ok ? { ok: true, data: listOf(result.data) } : result;
-    },
+      send(at, 'POST', 'quill/assessments/', request, checkAssessmentCreated, request.client_ref),
+    assessment: (at: CentreEndpoint, id: string) =>
+      get(at, `quill/assessments/${part(id)}/`, (data) => checkAssessmentStatus(data, now())),
+    assessmentHistory: (at: CentreEndpoint, limit = 50) =>
+      get(at, `quill/assessments/?limit=${limit}`, checkAssessmentList),
   };
 }
 
-export type CentreApi = ReturnType<typeof centreApi>;
+type Check<T> = (data: unknown) => Checked<T>;
 
-function listOf(data: unknown): unknown[] {
-  if (Array.isArray(data)) return data;
-  const holder = objectOrNull(data);
-  if (Array.isArray(holder?.results)) return holder.results;
-  if (Array.isArray(holder?.items)) return holder.items;
-  return [];
-}
+export type CentreApi = ReturnType<typeof centreApi>;

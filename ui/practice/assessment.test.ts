@@ -1,3 +1,4 @@
+import type { CentreApi } from '../centre/client';
 import { describe, expect, test } from 'vitest';
 import type { CentreResult } from '../centre/client';
 import { normaliseAssessment } from '../../domain/protocol/assessment';
@@ -106,15 +107,16 @@ function harness(attempt: PracticeAttempt, answers: { submit: Answer[]; poll: An
     },
     newRef: () => `ref-${++refs}`,
     api: {
-      submitAssessment: async (_at, request) => {
+      submitAssessment: async (_at: unknown, request: unknown) => {
         sent.push({ at: scheduler.now(), request: request as AssessmentRequest });
         return answers.submit.shift() ?? ok({ id: 'as-1' });
       },
-      assessment: async (_at, id) => {
+      assessment: async (_at: unknown, id: string) => {
         polls.push({ at: scheduler.now(), id });
         return answers.poll.shift() ?? ok({ status: 'running' });
       },
-    },
+      // The answers stand for what the client gives after its checks.
+    } as unknown as Pick<CentreApi, 'submitAssessment' | 'assessment'>,
   });
   return {
     assessments,

@@ -109,6 +109,7 @@ describe('handing in', () => {
     ['a validation error', error('validation_error'), 'refused'],
     ['another computer', error('other_device', 409), 'refused'],
     ['a section never started', error('section_not_started', 409), 'refused'],
+    ['an answer the app cannot use', error('bad_answer', 200), 'retry'],
   ] as const)('%s: %s', (_name, failure, step) => expect(handInFailure(failure)).toBe(step));
 
   test('tries wait 2, 4, 8, 16 and then 30 s', () => {

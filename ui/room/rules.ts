@@ -6,7 +6,7 @@
 // Attempts are the centre's JSON as received, so every field is read as possibly missing.
 import type { AttemptSection, RoomAttempt } from '../../domain/protocol/attempt';
 import type { CentreError } from '../centre/client';
-import { isTransient } from '../centre/client';
+import { BAD_ANSWER, isTransient } from '../centre/client';
 import { SECTION_KEYS, type SectionKey } from '../../domain/package/types';
 import type { Millis, RoomRecord, SectionWork } from '../library/types';
 import { emptyWork } from '../library/types';
@@ -287,10 +287,12 @@ export function handInBackoff(tries: number): number {
 
 /**
  * After a failed try of a hand-in: `retry` while the fault is a passing one (the hand-in then
- * goes on, however long the outage), `refused` when the centre said no for good.
+ * goes on, however long the outage), `refused` when the centre said no for good. An answer the
+ * app cannot use is no refusal: the centre may or may not hold the hand-in, so it stays written
+ * down here and is tried again, with the same growing waits, until a usable answer comes.
  */
 export function handInFailure(error: CentreError): 'retry' | 'refused' {
-  return isTransient(error) ? 'retry' : 'refused';
+  return isTransient(error) || error.code === BAD_ANSWER ? 'retry' : 'refused';
 }
 
 /** Whether the section's deadline, moved onto this computer's clock, has passed. */

@@ -248,9 +248,8 @@ export function createRoomSync(services: RoomSyncServices) {
     if (!session) return failure(NOT_CONNECTED);
     const answer = await api.room(session, code);
     if (!answer.ok) return answer;
-    const lookup = answer.data as RoomLookup;
-    const attempt = attemptIn(objectOf(answer.data)?.attempt);
-    if (attempt) keep(session.base, attempt);
+    const lookup = answer.data;
+    if (lookup.attempt) keep(session.base, lookup.attempt);
     return { ok: true, data: lookup };
   }
 
