@@ -2,11 +2,11 @@
 // the preference, and the tick without which the section cannot be started. The tick belongs to
 // the screen that shows the panel and is never stored.
 import { Icon } from '../../widgets/Icon';
-import { useEffect, useId, useRef, useState } from 'react';
-import { preferencesStore } from '../../i18n/apply';
+import { useId } from 'react';
 import { useMessages } from '../../i18n/useMessages';
 import { LevelMeter } from './LevelMeter';
-import { SOUND_CHECK_SAMPLE, inMemoryCopy } from './media';
+import { SOUND_CHECK_SAMPLE } from './media';
+import { useSamplePlayer } from './useSamplePlayer';
 import { VolumeSlider } from './VolumeSlider';
 import './listening.css';
 
@@ -20,45 +20,9 @@ export interface SoundCheckProps {
 export function SoundCheck({ heard, onHeardChange, sample = SOUND_CHECK_SAMPLE }: SoundCheckProps) {
   const { m } = useMessages();
   const titleId = useId();
-  const [playing, setPlaying] = useState(false);
-  const audio = useRef<HTMLAudioElement | null>(null);
-
-  useEffect(() => {
-    const element = new Audio();
-    audio.current = element;
-    element.volume = preferencesStore.get().volume;
-    const unfollow = preferencesStore.subscribe(() => {
-      element.volume = preferencesStore.get().volume;
-    });
-    const done = (): void => setPlaying(false);
-    element.addEventListener('ended', done);
-    element.addEventListener('error', done);
-    return () => {
-      unfollow();
-      element.removeEventListener('ended', done);
-      element.removeEventListener('error', done);
-      element.pause();
-      element.removeAttribute('src');
-      element.load();
-      if (audio.current === element) audio.current = null;
-    };
-  }, []);
-
-  const playSample = async (): Promise<void> => {
-    const element = audio.current;
-    if (!element) return;
-    setPlaying(true);
-    const address = await inMemoryCopy(sample);
-    // The panel may have gone while the copy was fetched.
-    if (audio.current !== element) return;
-    if (element.getAttribute('src') !== address) element.src = address;
-    element.currentTime = 0;
-    try {
-      await element.play();
-    } catch {
-      if (audio.current === element) setPlaying(false);
-    }
-  };
+  const player = useSamplePlayer(sample);
+  // The button waits from the press, while the sample is fetched, to the sample's end.
+  const playing = player.state === 'starting' || player.state === 'playing';
 
   return (
     <section className="sound-check" aria-labelledby={titleId}>
@@ -72,7 +36,7 @@ export function SoundCheck({ heard, onHeardChange, sample = SOUND_CHECK_SAMPLE }
           type="button"
           className="recording-button"
           disabled={playing}
-          onClick={() => void playSample()}
+          onClick={() => void player.play()}
         >
           <span className="sound-check-icon">
             {playing ? <LevelMeter small /> : <Icon name="play" size={16} />}
