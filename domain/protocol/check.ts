@@ -6,7 +6,13 @@
 
 export type Checked<T> =
   | { readonly ok: true; readonly value: T }
-  | { readonly ok: false; readonly field: string; readonly problem: string };
+  | {
+      readonly ok: false;
+      readonly field: string;
+      readonly problem: string;
+      /** Every field's problem, where a check looks at each field on its own (requests). */
+      readonly problems?: Readonly<Record<string, string>>;
+    };
 
 export type Json = Record<string, unknown>;
 
@@ -31,6 +37,27 @@ export function checked<T>(read: () => T): Checked<T> {
     // A fault of the checks themselves still must not escape to the caller.
     return { ok: false, field: '', problem: 'unreadable' };
   }
+}
+
+/**
+ * Reads each field on its own, so that a failure lists every field that is wrong (what a centre
+ * answers a malformed request with); the first one is the failure's field.
+ */
+export function eachField<T>(readers: { [K in keyof T]: () => T[K] }): Checked<T> {
+  const value = {} as T;
+  // By the readers' own names; the field within, when deeper, leads the problem's text.
+  const problems: Record<string, string> = {};
+  let first: { field: string; problem: string } | null = null;
+  for (const key of Object.keys(readers) as (keyof T & string)[]) {
+    const one = checked(readers[key]);
+    if (one.ok) {
+      value[key] = one.value;
+      continue;
+    }
+    first ??= { field: one.field || key, problem: one.problem };
+    problems[key] = one.field && one.field !== key ? `${one.field}: ${one.problem}` : one.problem;
+  }
+  return first ? { ok: false, ...first, problems } : { ok: true, value };
 }
 
 export const DAY_MS = 86_400_000;

@@ -80,7 +80,8 @@ describe('request bodies', () => {
       [{ seq: '3' }, 'seq'],
       [{ changed_at: [] }, 'changed_at'],
       [{ changed_at: { q: '2030-05-14T10:00:00Z' } }, 'changed_at'],
-      [{ changed_at: { '1': 'soon' } }, 'changed_at.1'],
+      [{ changed_at: { '1': 42 } }, 'changed_at.1'],
+      [{ changed_at: { '1': `2030-01-01T10:00:00.${'0'.repeat(60)}Z` } }, 'changed_at.1'],
       [{ device_id: '' }, 'device_id'],
     ];
     for (const [change, field] of cases)

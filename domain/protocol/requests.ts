@@ -8,6 +8,7 @@ import { readAnswerMap } from './answers';
 import {
   checked,
   type Checked,
+  eachField,
   entries,
   int,
   obj,
@@ -17,7 +18,6 @@ import {
   plain,
   refuse,
   text,
-  time,
   within,
 } from './check';
 
@@ -84,21 +84,25 @@ export interface AnswersRequest extends DeviceBody {
   changed_at: Record<string, string>;
 }
 
+/** Each field is checked on its own: a refusal lists every field that is wrong. */
 export function checkAnswersRequest(value: unknown): Checked<AnswersRequest> {
-  return whole(value, (body) => {
-    const changedAt: Record<string, string> = {};
-    for (const [key, at] of entries(optional(body, 'changed_at') ?? {}, 'changed_at', 200)) {
-      if (!QUESTION_KEY.test(key)) refuse('changed_at', 'keys are question numbers');
-      time(at, path('changed_at', key));
-      changedAt[key] = at as string;
-    }
-    return {
-      section: oneOf(body.section, 'section', SECTION_KEYS),
-      answers: readAnswerMap(body.answers, 'answers'),
-      seq: int(body.seq, 'seq', 0, Number.MAX_SAFE_INTEGER),
-      changed_at: changedAt,
-      device_id: deviceId(body),
-    };
+  const measured = whole(value, (body) => body);
+  if (!measured.ok) return measured;
+  const body = measured.value;
+  return eachField<AnswersRequest>({
+    section: () => oneOf(body.section, 'section', SECTION_KEYS),
+    answers: () => readAnswerMap(body.answers, 'answers'),
+    seq: () => int(body.seq, 'seq', 0, Number.MAX_SAFE_INTEGER),
+    changed_at: () => {
+      const changedAt: Record<string, string> = {};
+      for (const [key, at] of entries(optional(body, 'changed_at') ?? {}, 'changed_at', 200)) {
+        if (!QUESTION_KEY.test(key)) refuse('changed_at', 'keys are question numbers');
+        // A stamp that is no time is the centre's to judge (it counts as too late), not malformed.
+        changedAt[key] = plain(at, path('changed_at', key), 64);
+      }
+      return changedAt;
+    },
+    device_id: () => deviceId(body),
   });
 }
 

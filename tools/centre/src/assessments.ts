@@ -4,7 +4,8 @@
 import { randomUUID } from 'node:crypto';
 import type { CentreClock } from './clock';
 import { assessText, countWords, MIN_WORDS_TO_ASSESS } from './examiner';
-import { fail } from './replies';
+import { checkAssessmentRequest } from '../../../domain/protocol/requests';
+import { fail, valid } from './replies';
 import type { AssessmentRow, CandidateRow, Store } from './storage';
 
 const DEFAULT_DELAY_MS = 2000;
@@ -73,32 +74,25 @@ export class Assessments {
     body: Record<string, unknown>,
     idempotencyKey: string | null,
   ): { id: string; status: string } {
-    const errors: Record<string, string[]> = {};
-    const clientRef =
-      typeof body.client_ref === 'string' && body.client_ref !== ''
-        ? body.client_ref
-        : idempotencyKey;
+    const request = valid(checkAssessmentRequest(body));
+    // Without its own client_ref a request is known by its idempotency key; `room:` names are the
+    // centre's own, for the Writing of room attempts.
+    const clientRef = request.client_ref ?? idempotencyKey;
     if (!clientRef || clientRef.length > 100 || clientRef.startsWith('room:'))
-      errors.client_ref = ['A text of at most 100 characters.'];
-    if (body.task !== 'task1' && body.task !== 'task2') errors.task = ['task1 or task2.'];
-    if (typeof body.text !== 'string' || body.text.length > 50_000)
-      errors.text = ['A text of at most 50000 characters.'];
-    if (body.exam !== undefined && body.exam !== 'ielts_academic' && body.exam !== 'ielts_general')
-      errors.exam = ['ielts_academic or ielts_general.'];
-    if (Object.keys(errors).length > 0) fail(400, 'validation_error', errors);
+      fail(400, 'validation_error', { client_ref: ['A text of at most 100 characters.'] });
     return this.store.transaction(() => {
       // A repeat of the same client_ref is the same request sent again: same assessment.
       const existing = this.store.assessmentByRef(candidate.id, clientRef!);
       if (existing) return { id: existing.id, status: this.view(existing).status };
-      if (countWords(body.text as string) < MIN_WORDS_TO_ASSESS) fail(422, 'text_too_short');
+      if (countWords(request.text) < MIN_WORDS_TO_ASSESS) fail(422, 'text_too_short');
       const limit = this.dailyLimit;
       if (limit !== null && this.usedToday(candidate.id) >= limit)
         fail(403, 'assessment_limit_reached');
-      const row = this.create(candidate.id, clientRef!, {
-        exam: body.exam ?? 'ielts_academic',
-        task: body.task,
-        text: body.text,
-        feedback_language: body.feedback_language ?? 'en',
+      const row = this.create(candidate.id, clientRef, {
+        exam: request.exam,
+        task: request.task,
+        text: request.text,
+        feedback_language: request.feedback_language,
       });
       return { id: row.id, status: this.view(row).status };
     });

@@ -1,6 +1,7 @@
 // The answer envelopes. The protocol allows several forms for successes and failures, and the
 // application must read them all, so the centre uses each of them somewhere; which endpoint uses
 // which is listed in the table at the top of protocol.ts.
+import type { Checked } from '../../../domain/protocol/check';
 import type { ServerResponse } from 'node:http';
 
 export type SuccessForm = 'wrapped' | 'bare';
@@ -85,4 +86,18 @@ export function failureBody(form: ErrorForm, failure: CentreFailure): Record<str
   }
   if (failure.details) body.errors = failure.details;
   return body;
+}
+
+/**
+ * A request body as the protocol's checks read it; a malformed one is refused with every field's
+ * problem in `errors`.
+ */
+export function valid<T>(result: Checked<T>): T {
+  if (result.ok) return result.value;
+  const problems = result.problems ?? { [result.field || 'body']: result.problem };
+  return fail(
+    400,
+    'validation_error',
+    Object.fromEntries(Object.entries(problems).map(([field, problem]) => [field, [problem]])),
+  );
 }

@@ -14,6 +14,12 @@ import type {
   RoomAttempt,
   RoomInfo,
 } from '../../../domain/protocol/attempt';
+import { ATTEMPT_STATUSES } from '../../../domain/protocol/answers';
+import {
+  checkAnswersRequest,
+  checkDeviceBody,
+  checkJoinRequest,
+} from '../../../domain/protocol/requests';
 import { CentreClock } from './clock';
 import {
   type CentreTest,
@@ -28,12 +34,12 @@ import { Assessments } from './assessments';
 import { countWords, MIN_WORDS_TO_ASSESS } from './examiner';
 import { judgeLate, LateGrace, releaseByGrace } from './late';
 import { MediaSigner } from './media';
-import { fail } from './replies';
+import { fail, valid } from './replies';
 import type { AttemptRow, CandidateRow, LateEntry, RoomRow, SectionRow, Store } from './storage';
 
 export const ROOM_CODE = /^KL-\d{4}$/;
 /** The status of an attempt once its results are complete. */
-export const COMPLETED = 'completed';
+export const COMPLETED: (typeof ATTEMPT_STATUSES)[number] = 'completed';
 
 export interface RoomSection {
   section: SectionKey;
@@ -58,25 +64,9 @@ export function parseLate(text: string): Record<string, LateEntry> {
   return value && typeof value === 'object' ? (value as Record<string, LateEntry>) : {};
 }
 
-const QUESTION = /^\d{1,4}$/;
-// Printable: no control, format, private-use, surrogate or unassigned characters.
-const DEVICE_ID = /^[^\p{C}]{1,128}$/u;
-
-/**
- * The body's `device_id`: null when absent (older applications send none). A bad one is refused,
- * or noted in `errors` when the caller gathers every field's problem first.
- */
-function deviceIdOf(
-  body: Record<string, unknown>,
-  errors?: Record<string, string[]>,
-): string | null {
-  const value = body.device_id;
-  if (value === undefined || value === null) return null;
-  if (typeof value === 'string' && DEVICE_ID.test(value)) return value;
-  const problem = { device_id: ['A text of 1 to 128 printable characters.'] };
-  if (!errors) fail(400, 'validation_error', problem);
-  Object.assign(errors, problem);
-  return null;
+/** The body's `device_id`: null when absent (older applications send none); a bad one is refused. */
+function deviceIdOf(body: Record<string, unknown>): string | null {
+  return valid(checkDeviceBody(body)).device_id;
 }
 
 /** What became of a late upload's differing answers: the questions taken and those refused. */
@@ -171,16 +161,11 @@ export class Centre {
 
   join(code: string, candidate: CandidateRow, body: Record<string, unknown>): RoomAttempt {
     const room = this.requireRoom(code);
-    const language = body.feedback_language ?? 'en';
-    if (typeof language !== 'string' || !['uz', 'ru', 'en'].includes(language)) {
-      fail(400, 'validation_error', { feedback_language: ['One of uz, ru or en.'] });
-    }
-    if (body.name !== undefined && body.name !== null && typeof body.name !== 'string') {
-      fail(400, 'validation_error', { name: ['A text.'] });
-    }
-    const typed = typeof body.name === 'string' ? body.name.trim() : '';
-    if (typed.length > 150) fail(400, 'validation_error', { name: ['At most 150 characters.'] });
-    const device = deviceIdOf(body);
+    const {
+      feedback_language: language,
+      name: typed,
+      device_id: device,
+    } = valid(checkJoinRequest(body));
     return this.store.transaction(() => {
       // Joining again gives back the attempt the candidate already has, whatever the room's state,
       // to the computer it is being sat on.
@@ -418,32 +403,13 @@ export class Centre {
     candidate: CandidateRow,
     body: Record<string, unknown>,
   ): { seq: number; stored: boolean; late?: LateOutcome } {
-    const errors: Record<string, string[]> = {};
-    const { section, answers, seq } = body;
-    if (!isSectionKey(section)) errors.section = ['One of listening, reading or writing.'];
-    if (!answers || typeof answers !== 'object' || Array.isArray(answers)) {
-      errors.answers = ['A map from question number to answer text.'];
-    } else if (
-      Object.entries(answers).some(
-        ([k, v]) => !QUESTION.test(k) || typeof v !== 'string' || v.length > 20_000,
-      )
-    ) {
-      errors.answers = ['Keys are question numbers and values are texts.'];
-    }
-    if (typeof seq !== 'number' || !Number.isSafeInteger(seq) || seq < 0)
-      errors.seq = ['A whole number from 0.'];
-    const changedAt = body.changed_at ?? {};
-    if (
-      typeof changedAt !== 'object' ||
-      Array.isArray(changedAt) ||
-      Object.entries(changedAt).some(
-        ([k, v]) => !QUESTION.test(k) || typeof v !== 'string' || v.length > 64,
-      )
-    ) {
-      errors.changed_at = ['A map from question number to an ISO 8601 time.'];
-    }
-    const device = deviceIdOf(body, errors);
-    if (Object.keys(errors).length > 0) fail(400, 'validation_error', errors);
+    const {
+      section,
+      answers,
+      seq,
+      changed_at: changedAt,
+      device_id: device,
+    } = valid(checkAnswersRequest(body));
     return this.store.transaction(() => {
       const attempt = this.requireAttempt(id, candidate);
       this.claimDevice(attempt, device);
