@@ -274,3 +274,69 @@ describe('error messages', () => {
     expect(errorMessage(ru, 'not_a_centre')).toBe(ru.errors.not_a_centre);
   });
 });
+
+describe('every answer is checked before a caller sees it', () => {
+  const at = { base: 'https://c/', token: 't' };
+  const answering =
+    (body: unknown, status = 200): CentreTransport =>
+    async () => ({ status, body });
+
+  test.each([
+    ['room', (api: Api) => api.room(at, 'KL-4827'), { room: null, can_join: true }],
+    ['join', (api: Api) => api.join(at, 'KL-4827', { feedback_language: 'en' }), { attempt: 1 }],
+    ['attempts', (api: Api) => api.attempts(at), { results: 'all' }],
+    ['attempt', (api: Api) => api.attempt(at, 'a1'), { id: 'a1' }],
+    ['package', (api: Api) => api.package(at, 'a1'), { attempt: null, sections: [] }],
+    ['start', (api: Api) => api.startSection(at, 'a1', 'reading'), { attempt: null }],
+    ['answers', (api: Api) => api.saveAnswers(at, 'a1', 'reading', {}, 1), { seq: 'one' }],
+    ['section hand-in', (api: Api) => api.submitSection(at, 'a1', 'reading'), {}],
+    ['whole hand-in', (api: Api) => api.submitAttempt(at, 'a1'), { attempt: [] }],
+    ['assessment', (api: Api) => api.submitAssessment(at, { client_ref: 'r' }), { id: null }],
+    [
+      'assessment status',
+      (api: Api) => api.assessment(at, 'x'),
+      { status: 'done', result: { overall: { band: 12 } } },
+    ],
+    ['assessment list', (api: Api) => api.assessmentHistory(at), { results: [1, 2] }],
+  ])('%s: a malformed answer is bad_answer with the field named', async (_name, call, data) => {
+    const result = await call(centreApi(answering({ success: true, data })));
+    expect(result.ok).toBe(false);
+    if (!result.ok) {
+      expect([result.error.code, result.error.status]).toEqual(['bad_answer', 200]);
+      expect(result.error.message).not.toBe('');
+    }
+  });
+
+  test('a refused upload with an unusable list of refused questions is bad_answer', async () => {
+    const body = { success: false, error: { code: 'section_closed' }, errors: { refused: 'all' } };
+    const result = await centreApi(answering(body)).saveAnswers(at, 'a1', 'reading', {}, 1);
+    expect(!result.ok && result.error.code).toBe('bad_answer');
+    const listed = { ...body, errors: { refused: ['2'] } };
+    const kept = await centreApi(answering(listed)).saveAnswers(at, 'a1', 'reading', {}, 1);
+    expect(!kept.ok && kept.error).toMatchObject({
+      code: 'section_closed',
+      details: { refused: ['2'] },
+    });
+  });
+
+  test('a failure code that is no short plain word is bad_answer', async () => {
+    for (const code of ['x'.repeat(65), 'a\ud800', 'two\nlines']) {
+      expect(answerResult({ status: 409, body: { code } })).toMatchObject({
+        ok: false,
+        error: { code: 'bad_answer', status: 409 },
+      });
+    }
+  });
+
+  test('a lone surrogate in an id is sent replaced, never thrown', async () => {
+    const urls: string[] = [];
+    const api = centreApi(async (_m, url) => {
+      urls.push(url);
+      return { status: 404, body: { error: 'not_found' } };
+    });
+    await expect(api.attempt(at, 'a\ud800')).resolves.toMatchObject({ ok: false });
+    expect(urls).toEqual(['https://c/public/apps/ielts/attempts/a%EF%BF%BD/']);
+  });
+});
+
+type Api = ReturnType<typeof centreApi>;

@@ -7,6 +7,7 @@
 // a controller.
 import type { AttemptSection, RoomAttempt, RoomLookup } from '../../domain/protocol/attempt';
 import {
+  BAD_ANSWER,
   isTransient,
   NO_ROOM_RECORD,
   NOT_CONNECTED,
@@ -130,6 +131,8 @@ export function createRoomSync(services: RoomSyncServices) {
   // Whether the offset was learnt from the centre in this run (else a record's kept one serves).
   let offsetLearnt = false;
   let open: { id: string; section: SectionKey; uploader: AnswerUploader } | null = null;
+  // The code of the last upload that went unconfirmed without a refusal.
+  let passingCode = 'network';
   // One delivery loop per handed-in section.
   const deliveries = new Map<string, Promise<void>>();
 
@@ -465,7 +468,11 @@ export function createRoomSync(services: RoomSyncServices) {
       }
       return 'sent';
     }
-    if (isTransient(answer.error)) return 'passing';
+    // An answer the app cannot use confirms nothing: the work is sent again before any hand-in.
+    if (isTransient(answer.error) || answer.error.code === BAD_ANSWER) {
+      passingCode = answer.error.code;
+      return 'passing';
+    }
     if (answer.error.code === 'section_closed' || answer.error.code === 'other_device') {
       const listed = answer.error.code === 'section_closed' ? refusedListIn(answer.error) : null;
       refused(id, section, answer.error.code, work, listed);
@@ -504,7 +511,7 @@ export function createRoomSync(services: RoomSyncServices) {
       return 'pending';
     }
     if ((await sendUnsent(id, section, at)) === 'passing') {
-      tried('network');
+      tried(passingCode);
       return 'pending';
     }
     const answer = await api.submitSection(at, id, section);
