@@ -170,7 +170,8 @@ describe('one check per endpoint', () => {
     expect(none.ok && none.value.attempt).toBe(null);
     const cases: Case[] = [
       ['room', GONE, 'room'],
-      ['room.sections', Array.from({ length: 100_000 }, () => ({})), 'room.sections'],
+      ['room.sections', Array.from({ length: 100_000 }, () => ({})), ''],
+      ['room.sections', Array.from({ length: 4 }, () => ({})), 'room.sections'],
       ['can_join', 'true', 'can_join'],
       ['can_join', GONE, 'can_join'],
       ['reason', 42, 'reason'],

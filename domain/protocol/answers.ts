@@ -25,6 +25,7 @@ import type {
 import {
   band,
   bool,
+  type Bounds,
   checked,
   code,
   DAY_MS,
@@ -63,7 +64,9 @@ const TITLE = 300;
 const NAME = 300;
 
 /** How far a whole answer may reach before anything else is looked at. */
-const ANSWER_BOUNDS = { depth: 24, nodes: 400_000, text: 400_000 } as const;
+const ANSWER_BOUNDS = { depth: 24, nodes: 100_000, text: 400_000 } as const;
+/** A list of the candidate's attempts, each with its results. */
+const LIST_BOUNDS = { depth: 24, nodes: 1_000_000, text: 400_000 } as const;
 /** A section's content, as the package format nests it. */
 const CONTENT_BOUNDS = { depth: 12, nodes: 60_000, text: 400_000 } as const;
 /** An examiner's document. */
@@ -410,9 +413,9 @@ export function readAnswerMap(value: unknown, field: string): Record<string, str
 
 // ---- One check per endpoint ---------------------------------------------------------------------
 
-function whole<T>(value: unknown, read: () => T): Checked<T> {
+function whole<T>(value: unknown, read: () => T, bounds: Bounds = ANSWER_BOUNDS): Checked<T> {
   return checked(() => {
-    within(value, ANSWER_BOUNDS, '');
+    within(value, bounds, '');
     return read();
   });
 }
@@ -451,11 +454,15 @@ export function checkAttempt(value: unknown, clock: CheckClock): Checked<RoomAtt
 
 /** GET ielts/attempts/: a list, or a holder of `results`. */
 export function checkAttemptList(value: unknown): Checked<RoomAttempt[]> {
-  return whole(value, () => {
-    const items = Array.isArray(value) ? value : obj(value, '').results;
-    const field = Array.isArray(value) ? '' : 'results';
-    return list(items, field, MAX_LISTED).map((a, i) => readAttempt(a, path(field, i), {}));
-  });
+  return whole(
+    value,
+    () => {
+      const items = Array.isArray(value) ? value : obj(value, '').results;
+      const field = Array.isArray(value) ? '' : 'results';
+      return list(items, field, MAX_LISTED).map((a, i) => readAttempt(a, path(field, i), {}));
+    },
+    LIST_BOUNDS,
+  );
 }
 
 export interface PackageAnswer {
