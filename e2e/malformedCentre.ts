@@ -89,9 +89,11 @@ function inProgress(attempt: Json): Json {
   return sections.find((s) => s.state === 'in_progress') ?? sections[0] ?? {};
 }
 
-function manySections(sections: unknown): Json[] {
+/** `SECTIONS` copies of the first entry, with only the members `keep` names when given. */
+function manySections(sections: unknown, keep?: readonly string[]): Json[] {
   const first = Array.isArray(sections) && sections.length > 0 ? obj(sections[0]) : {};
-  return Array.from({ length: SECTIONS }, () => ({ ...first }));
+  const entry = keep ? Object.fromEntries(keep.map((k) => [k, first[k]])) : first;
+  return Array.from({ length: SECTIONS }, () => ({ ...entry }));
 }
 
 const NOW_9999 = '9999-12-31T23:59:59Z';
@@ -159,8 +161,11 @@ function breakData(step: Step, family: Family, data: Json, method: string): void
       else delete attempt.room;
       return;
     case 'unknown_section':
-      if (step === 'lookup') obj(obj(obj(data.room).sections as unknown[])[0]).section = 'speaking';
-      else if (step === 'package' || step === 'start' || step === 'join' || step === 'attempt')
+      if (step === 'lookup') {
+        const listed = obj(data.room).sections;
+        if (!Array.isArray(listed) || listed.length === 0) undefinedPair();
+        obj((listed as unknown[])[0]).section = 'speaking';
+      } else if (step === 'package' || step === 'start' || step === 'join' || step === 'attempt')
         inProgress(attempt).section = 'speaking';
       else undefinedPair();
       return;
@@ -175,7 +180,9 @@ function breakData(step: Step, family: Family, data: Json, method: string): void
       return;
     case 'huge':
       if (step === 'lookup') obj(data.room).sections = manySections(obj(data.room).sections);
-      else if (step === 'package') data.sections = manySections(data.sections);
+      // A package entry carries a section's whole content; its copies keep the small members.
+      else if (step === 'package')
+        data.sections = manySections(data.sections, ['section', 'media', 'media_expires_in']);
       else if (step === 'answers' || step === 'assessments') undefinedPair();
       else attempt.sections = manySections(attempt.sections);
       return;
@@ -248,6 +255,7 @@ export async function startMalformedCentre(centrePort: number | string): Promise
     proxy,
     answer(step, family, options = {}) {
       count = 0;
+      undefinedPairs.length = 0;
       const { methods, path } =
         step === 'assessments' && POLL_FAMILIES.has(family) ? ASSESSMENT_POLL : PATHS[step];
       const rule: FaultRule = {

@@ -167,6 +167,9 @@ const labels = (m: Catalogue) => {
 };
 
 const button = (name: string) => page.getByRole('button', { name, exact: true });
+/** The lobby's join button (the sidebar's room button reads the same in some languages). */
+const joinButton = (m: Catalogue) =>
+  page.locator('.room-side-actions').getByRole('button', { name: m.room.join, exact: true });
 const field = (n: number) => page.getByRole('textbox', { name: String(n), exact: true });
 
 /** Waits until the typed answers are in the library and confirmed by the centre. */
@@ -194,7 +197,6 @@ let roomNumber = 7100;
 
 /** A page connected through the stand-in, in the case's language, on the home screen. */
 async function connected(lang: Lang): Promise<void> {
-  standIn.pass();
   await goTo(page, { screen: 'home' });
   await connectCentre(page, link);
   await goTo(page, { screen: 'home' });
@@ -204,7 +206,7 @@ async function connected(lang: Lang): Promise<void> {
 
 async function joinedRoom(m: Catalogue, code: string): Promise<string> {
   await goTo(page, { screen: 'room', code });
-  await button(labels(m).join).click();
+  await joinButton(m).click();
   await page.waitForSelector('.sitting-next');
   return attemptIdIn(centre, code);
 }
@@ -247,9 +249,9 @@ async function reachStep(kase: Case, m: Catalogue): Promise<Reached> {
       return {};
     case 'join':
       await goTo(page, { screen: 'room', code });
-      await button(labels(m).join).waitFor();
+      await joinButton(m).waitFor();
       malformed();
-      await button(labels(m).join).click();
+      await joinButton(m).click();
       return {};
     case 'start': {
       const id = await joinedRoom(m, code);
@@ -323,19 +325,29 @@ async function reachStep(kase: Case, m: Catalogue): Promise<Reached> {
         practice: [...library.practice, attempt],
         rooms: library.rooms,
       });
-      await page.evaluate(
-        ([key, document]) => {
-          localStorage.setItem(key!, document!);
-          location.reload();
-        },
-        [LIBRARY_KEY, text],
-      );
-      await interactive(page);
+      // A save the page still had pending when it closed may land over the file: written again
+      // until the opened page holds the attempt.
+      await expect
+        .poll(
+          async () => {
+            await page.evaluate(
+              ([key, document]) => {
+                localStorage.setItem(key!, document!);
+                location.reload();
+              },
+              [LIBRARY_KEY, text],
+            );
+            await interactive(page);
+            return (await storedLibrary()).practice.some((p) => p.id === practiceId);
+          },
+          { timeout: 20_000 },
+        )
+        .toBe(true);
       essaysSoFar.set(practiceId, essay);
       malformed();
       await connected(kase.lang);
       await goTo(page, { screen: 'results', kind: 'practice', id: practiceId });
-      await page.getByRole('tab', { name: new RegExp(`^${m.sections.writing.name}`) }).click();
+      await page.locator('.results-tab-button', { hasText: m.sections.writing.name }).click();
       return { practiceId };
     }
   }
@@ -404,6 +416,7 @@ describe('a centre answering JSON the app cannot use', () => {
       const m = CATALOGUES[kase.lang];
       // Each case starts from the page opened afresh over what the library holds, so that one
       // case's broken page cannot fail the next.
+      standIn.pass();
       await loadEnglish(page, url);
       pageErrors.length = 0;
       await connected(kase.lang);
@@ -415,7 +428,10 @@ describe('a centre answering JSON the app cannot use', () => {
       } catch (error) {
         await page.screenshot({ path: shot, timeout: 5000 }).catch(() => undefined);
         throw new Error(
-          `${named(kase)}: ${String(error)}; page errors: ${JSON.stringify(pageErrors)}`,
+          `${named(kase)} (${standIn.rewritten()} answers rewritten): ${String(error)}; page errors: ${JSON.stringify(pageErrors)}; last requests: ${standIn.proxy.log
+            .slice(-6)
+            .map((r) => `${r.method} ${r.path} ${String(r.outcome)}`)
+            .join(', ')}`,
           { cause: error },
         );
       }
@@ -440,44 +456,57 @@ describe('a centre answering JSON the app cannot use', () => {
 });
 
 describe('a hostile attempt already stored', () => {
-  test('100,000 sections and a deadline in 9999 in a stored room record: home and results open after a restart', async () => {
+  test('stored room records with 100,000 sections and with a deadline in 9999: home, results and sitting open after a restart', async () => {
     pageErrors.length = 0;
     const library = await storedLibrary();
     const template = library.rooms[0];
     expect(template, 'the cases above leave room records to copy').toBeDefined();
     const first = template!.attempt.sections[0]!;
-    const hostile: RoomRecord = {
+    const stored = (id: string, attempt: Partial<RoomRecord['attempt']>): RoomRecord => ({
       ...template!,
-      attemptId: 'hostile-attempt',
-      code: 'KL-7999',
-      attempt: {
-        ...template!.attempt,
-        id: 'hostile-attempt',
-        status: 'submitted',
-        sections: Array.from({ length: SECTIONS }, () => ({
+      attemptId: id,
+      attempt: { ...template!.attempt, id, ...attempt },
+    });
+    // The sections are as small as a section can be written, so that the library still fits the
+    // preview's storage; the desktop's library file has no such limit.
+    const many = stored('hostile-many', {
+      status: 'submitted',
+      sections: Array.from({ length: SECTIONS }, () => ({ section: 'reading' }) as typeof first),
+    });
+    const far = stored('hostile-deadline', {
+      status: 'in_progress',
+      sections: [
+        {
           ...first,
-          state: 'in_progress' as const,
+          state: 'in_progress',
           deadline: '9999-12-31T23:59:59Z',
           seconds_left: 252_000_000_000,
-        })),
-        results: { overall: { band: 42 } },
-      },
-    };
+        },
+      ],
+    });
     const text = JSON.stringify({
       format: 'ielts.library',
       version: 1,
       practice: library.practice,
-      rooms: [...library.rooms, hostile],
+      rooms: [...library.rooms, many, far],
     });
     await page.evaluate(
       ([key, document]) => localStorage.setItem(key!, document!),
       [LIBRARY_KEY, text],
     );
     await restartOpensNormally({});
-    // The app may show the record or, having found it unusable, say so: either way, a screen.
-    await goTo(page, { screen: 'results', kind: 'room', id: 'hostile-attempt' });
-    await page.waitForSelector('.results, main');
-    await rootNotBlank();
+    // The app may show a record or, having found it unusable, say so: either way, a screen.
+    for (const [screen, id] of [
+      ['results', 'hostile-many'],
+      ['sitting', 'hostile-deadline'],
+    ] as const) {
+      await goTo(page, { screen, kind: 'room', id });
+      await page.waitForSelector('.results, main');
+      await rootNotBlank();
+      await responsive();
+      const texts = await page.evaluate(() => document.body.innerText);
+      expect(texts.includes('277777'), 'a clock counting to the year 9999').toBe(false);
+    }
     await goTo(page, { screen: 'history' });
     await goTo(page, { screen: 'home' });
     await page.waitForSelector('.home');
