@@ -198,6 +198,9 @@ let roomNumber = 7100;
 /** A page connected through the stand-in, in the case's language, on the home screen. */
 async function connected(lang: Lang): Promise<void> {
   await goTo(page, { screen: 'home' });
+  // The connection link is pasted in English (a page opened again keeps the case's language).
+  if ((await page.evaluate(() => document.documentElement.lang)) !== 'en')
+    await switchLanguage(page, 'EN');
   await connectCentre(page, link);
   await goTo(page, { screen: 'home' });
   await page.waitForSelector('.home');
