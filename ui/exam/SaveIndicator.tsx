@@ -16,6 +16,7 @@ const ICONS: Record<ShownSyncState, IconName> = {
   offline: 'offline',
   closed: 'closed',
   elsewhere: 'closed',
+  unusable: 'alertCircle',
   failed: 'alertCircle',
 };
 
@@ -26,8 +27,14 @@ export function SaveIndicator() {
   const save = useStoreSelect(saveStateStore, (state) => state);
   const state = shownSyncState(kind, sync, save);
   const text = m.exam.sync[state];
-  // A failed save says in the tooltip what happened and what to do.
-  const tooltip = state === 'failed' ? `${text}. ${m.saving.noticeBody}` : text;
+  // A failed save, or an answer of the centre's that cannot be used, says in the tooltip what
+  // happened and what to do.
+  const tooltip =
+    state === 'failed'
+      ? `${text}. ${m.saving.noticeBody}`
+      : state === 'unusable'
+        ? m.errors.bad_answer
+        : text;
   return (
     <div className={`save-indicator state-${state}`} title={tooltip}>
       <Icon name={ICONS[state]} size={17} strokeWidth={1.9} />

@@ -44,8 +44,11 @@ export interface ExamController {
 }
 
 export interface SyncStatus {
-  /** `elsewhere`: the centre says another computer holds this attempt; nothing more is sent. */
-  readonly state: 'local' | 'saving' | 'saved' | 'offline' | 'closed' | 'elsewhere';
+  /**
+   * `elsewhere`: the centre says another computer holds this attempt; nothing more is sent.
+   * `unusable`: the centre answers, but with something the app cannot use; sending goes on.
+   */
+  readonly state: 'local' | 'saving' | 'saved' | 'offline' | 'closed' | 'elsewhere' | 'unusable';
   readonly at: number;
 }
 

@@ -30,7 +30,8 @@ import { InProgress, Waiting } from './StateCards';
 import { WritingTab } from './WritingTab';
 import { loadReportBuilder, makeScoreReport, type ContentAccessor } from './scoreReport';
 import { refreshAttempt } from '../room/rooms';
-import { RefusedNotices } from '../room/RoomNotices';
+import { RefusedNotices, UnusableAnswerNotice } from '../room/RoomNotices';
+import { BAD_ANSWER, type CentreResult } from '../centre/client';
 import './results.css';
 
 /** While a room's results are not all in, the centre is asked again this often. */
@@ -38,21 +39,45 @@ export const ROOM_REFRESH_MS = 6000;
 
 /**
  * A room attempt is refreshed from the centre once on opening, then every 6 seconds while its
- * results are waiting for release or its Writing is still being assessed. Failures are silent:
- * the next refresh tries again.
+ * results are waiting for release or its Writing is still being assessed. Passing failures are
+ * silent (the next refresh tries again); an answer the app cannot use is told, since waiting
+ * would otherwise look like the centre holding the results back. Gives whether the last answer
+ * was unusable.
  */
-function useRoomRefresh(kind: AttemptKind, id: string, state: string | null): void {
+function useRoomRefresh(kind: AttemptKind, id: string, state: string | null): boolean {
   const room = kind === 'room' && id !== '';
+  const [unusable, setUnusable] = useState<{ id: string; yes: boolean }>({ id, yes: false });
   useEffect(() => {
-    if (room) void refreshAttempt(id);
+    if (!room) return;
+    let live = true;
+    void refreshAttempt(id).then((result) => {
+      if (live) setUnusable({ id, yes: unusableAnswer(result) });
+    });
+    return () => {
+      live = false;
+    };
   }, [room, id]);
   const waiting = room && (state === 'waiting' || state === 'partial');
   useEffect(() => {
     if (!waiting) return;
-    const timer = setInterval(() => void refreshAttempt(id), ROOM_REFRESH_MS);
-    return () => clearInterval(timer);
+    let live = true;
+    const timer = setInterval(
+      () =>
+        void refreshAttempt(id).then((result) => {
+          if (live) setUnusable({ id, yes: unusableAnswer(result) });
+        }),
+      ROOM_REFRESH_MS,
+    );
+    return () => {
+      live = false;
+      clearInterval(timer);
+    };
   }, [waiting, id]);
+  return room && unusable.id === id && unusable.yes;
 }
+
+const unusableAnswer = (result: CentreResult): boolean =>
+  !result.ok && result.error.code === BAD_ANSWER;
 
 type Tab = 'overview' | SectionKey;
 
@@ -111,7 +136,7 @@ export default function ResultsScreen() {
           : roomSummary(found.record),
     [found],
   );
-  useRoomRefresh(kind, id, summary?.state ?? null);
+  const unusable = useRoomRefresh(kind, id, summary?.state ?? null);
   const practice = found?.kind === 'practice' ? found.record : null;
   const sections: readonly SectionKey[] = Array.isArray(practice?.sections)
     ? practice.sections
@@ -137,6 +162,7 @@ export default function ResultsScreen() {
       <ResultsHeader summary={summary} content={content} />
       {found?.kind === 'room' ? (
         <div className="room-notices results-notices">
+          {unusable ? <UnusableAnswerNotice /> : null}
           <RefusedNotices record={found.record} />
         </div>
       ) : null}

@@ -1,6 +1,7 @@
 // What a room attempt must tell the candidate about work that has not reached the centre: the
 // answers the centre did not take (on the sitting screen and the attempt's results), and a
 // hand-in that is still on its way or was refused.
+import { BAD_ANSWER } from '../centre/client';
 import { errorMessage } from '../centre/errors';
 import { useMessages } from '../i18n/useMessages';
 import type { PendingHandIn, RoomRecord } from '../library/types';
@@ -13,6 +14,19 @@ type Reason = (typeof REASONS)[number];
 
 function reasonOf(code: string): Reason {
   return (REASONS as readonly string[]).includes(code) ? (code as Reason) : 'section_closed';
+}
+
+/** The centre's last answer about this attempt could not be used. */
+export function UnusableAnswerNotice() {
+  const { m } = useMessages();
+  return (
+    <div className="room-notice unusable-notice" role="alert">
+      <Icon name="alertCircle" size={18} />
+      <div>
+        <p>{m.errors.bad_answer}</p>
+      </div>
+    </div>
+  );
 }
 
 /** One notice per section whose answers the centre did not take; nothing when none. */
@@ -77,7 +91,10 @@ export function HandInNotice({ section, handIn }: { section: SectionKey; handIn:
     <div className="room-notice hand-in-pending" role="status" data-section={section}>
       <span className="spinner" aria-hidden="true" />
       <div>
-        <strong>{m.sitting.handInPending}</strong>
+        {/* The centre answers, but with something unusable: not a lost connection. */}
+        <strong>
+          {handIn.error === BAD_ANSWER ? m.errors.bad_answer : m.sitting.handInPending}
+        </strong>
         {handIn.lastTry !== undefined ? (
           <p>{fmt(m.sitting.handInLastTry, { time: date(handIn.lastTry, true) })}</p>
         ) : null}

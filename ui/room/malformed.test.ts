@@ -105,6 +105,7 @@ function setUp() {
     },
     dropMedia: () => undefined,
     tellRefused: () => undefined,
+    tellUnusable: () => undefined,
     navigate: () => undefined,
     currentRoute: () => ({ screen: 'home' }),
   });

@@ -94,6 +94,10 @@ export const roomSync = createRoomSync({
     const why = m.room.refusedWhy[code as keyof typeof m.room.refusedWhy] ?? '';
     showToast(`${m.room.refusedTitle}. ${why}`, { tone: 'error', ms: 10_000 });
   },
+  tellUnusable: () => {
+    const m = messagesStore.get()?.m;
+    if (m) showToast(m.errors.bad_answer, { tone: 'error', ms: 10_000 });
+  },
   navigate,
   currentRoute: () => routeStore.get(),
 });

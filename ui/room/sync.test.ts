@@ -107,6 +107,7 @@ function setUp(
     },
     dropMedia: (_id: string, section: string) => dropped.push(section),
     tellRefused: (code: string) => told.push(code),
+    tellUnusable: () => told.push('bad_answer'),
     navigate: (route: Route) => routes.push(route),
     currentRoute: (): Route => routes.at(-1) ?? { screen: 'home' },
   };
@@ -293,6 +294,26 @@ describe('handing a section in', () => {
     expect(t.library.findRoom(t.id)!.attempt.status).toBe('submitted');
     expect(t.routes.at(-1)).toEqual({ screen: 'results', kind: 'room', id: t.id });
     expect(t.dropped).toEqual(['reading']);
+  });
+
+  test('an unusable answer to the hand-in: told once, kept as handed in here, tried again until it lands', async () => {
+    const t = setUp();
+    t.call.submitSection.answer(
+      fails('bad_answer', 200),
+      fails('bad_answer', 200),
+      succeeds({ attempt: attemptWith(reading('submitted'), 'submitted') }) as never,
+    );
+    await t.sync.startRoomSection(t.id, 'reading');
+    const done = t.opened[0]!.controller.submit('student');
+    await t.clock.run(100);
+    await done;
+    expect(t.told).toEqual(['bad_answer']);
+    expect(t.library.findRoom(t.id)!.handIns?.reading).toMatchObject({ error: 'bad_answer' });
+    expect(t.library.findRoom(t.id)!.handIns?.reading?.final).toBeUndefined();
+    await t.clock.run(10_000, 500);
+    expect(t.call.submitSection.calls).toHaveLength(3);
+    expect(t.told).toEqual(['bad_answer']);
+    expect(t.library.findRoom(t.id)!.handIns?.reading).toBeUndefined();
   });
 
   test('a restart goes on with a hand-in the centre never confirmed', async () => {
@@ -488,6 +509,7 @@ function createRoomSyncWithRoom(t: ReturnType<typeof setUp>, attempt: RoomAttemp
     },
     dropMedia: () => undefined,
     tellRefused: () => undefined,
+    tellUnusable: () => undefined,
     navigate: () => undefined,
     currentRoute: () => ({ screen: 'home' }),
   });

@@ -89,6 +89,8 @@ export interface RoomSyncServices {
   dropMedia(id: string, section: SectionKey): void;
   /** Tells the candidate at once that answers of the open section did not reach the centre. */
   tellRefused(code: string): void;
+  /** Tells the candidate at once that the centre's answer to an upload or a hand-in is unusable. */
+  tellUnusable(): void;
   navigate(route: Route): void;
   currentRoute(): Route;
 }
@@ -306,6 +308,9 @@ export function createRoomSync(services: RoomSyncServices) {
       sectionClosed: () => {
         if (open?.id === id && open.section === section) void services.exam.handIn('time_up');
       },
+      unusable: () => {
+        if (open?.id === id && open.section === section) services.tellUnusable();
+      },
     });
   }
 
@@ -499,13 +504,17 @@ export function createRoomSync(services: RoomSyncServices) {
   /** One try of a hand-in: the unsent work first, then the hand-in itself. */
   async function tryHandIn(id: string, section: SectionKey): Promise<HandInTry> {
     const at = endpoint(id);
-    const tried = (error: string) =>
+    const tried = (error: string) => {
+      // An unusable answer is told at once, whichever screen is open; not again while it lasts.
+      const before = library.findRoom(id)?.handIns?.[section]?.error;
+      if (error === BAD_ANSWER && before !== BAD_ANSWER) services.tellUnusable();
       setHandIn(id, section, (h) => ({
         ...h,
         tries: h.tries + 1,
         lastTry: scheduler.now(),
         error,
       }));
+    };
     if (!at) {
       tried(NOT_CONNECTED);
       return 'pending';

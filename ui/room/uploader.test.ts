@@ -27,6 +27,7 @@ function setUp(section: SectionKey = 'reading', stored?: SectionWork) {
   const refusals: { code: string; listed: string[] | null; seq: number | undefined }[] = [];
   const superseded: SectionWork[] = [];
   let closedByCentre = 0;
+  let unusableTold = 0;
   let connected = true;
   const uploadTimes: number[] = [];
   const uploader = createAnswerUploader('att-1', section, {
@@ -49,6 +50,7 @@ function setUp(section: SectionKey = 'reading', stored?: SectionWork) {
       return Promise.resolve();
     },
     sectionClosed: () => (closedByCentre += 1),
+    unusable: () => (unusableTold += 1),
   });
   /** The player's change: one more answer on top of what it shows. */
   const type = (n: number, text: string) => {
@@ -65,6 +67,7 @@ function setUp(section: SectionKey = 'reading', stored?: SectionWork) {
     superseded,
     uploadTimes,
     closedByCentre: () => closedByCentre,
+    unusableTold: () => unusableTold,
     stored: () => kept,
     disconnect: () => (connected = false),
     /** The `seq` of every upload so far. */
@@ -306,6 +309,31 @@ describe('one attempt on one computer', () => {
     await t.clock.run(700);
     expect(t.stored()?.savedSeq ?? -1).toBe(savedSeq);
     expect(t.superseded).toHaveLength(taken);
+  });
+});
+
+describe('an answer the app cannot use', () => {
+  test('told once, never shown as saved or offline, offered again until an answer can be used', async () => {
+    const t = setUp();
+    t.centre.answer(fails('bad_answer', 200));
+    t.type(1, 'a');
+    await t.clock.run(700);
+    expect(t.statuses).toEqual(['saving', 'unusable']);
+    t.type(2, 'b');
+    await t.clock.run(30_000);
+    expect(t.sent().length).toBeGreaterThan(2);
+    expect(new Set(t.statuses.slice(1))).toEqual(new Set(['unusable']));
+    expect(t.unusableTold()).toBe(1);
+    expect(t.stored()).toMatchObject({ answers: { '1': 'a', '2': 'b' }, savedSeq: -1 });
+    // The centre answers properly again: saved, and a later unusable answer is told again.
+    t.centre.answer(succeeds({ seq: 2, stored: true }));
+    await t.clock.run(30_000);
+    expect(t.statuses.at(-1)).toBe('saved');
+    expect(t.stored()).toMatchObject({ seq: 2, savedSeq: 2 });
+    t.centre.answer(fails('bad_answer', 200));
+    t.type(3, 'c');
+    await t.clock.run(700);
+    expect(t.unusableTold()).toBe(2);
   });
 });
 

@@ -3,7 +3,7 @@
 // and its newest number, so the centre never takes an older state for a newer one. The stored
 // work with its counters is the queue itself: while the centre cannot be reached the work stays
 // on this computer and the next upload that lands carries all of it.
-import type { CentreEndpoint, CentreResult } from '../centre/client';
+import { BAD_ANSWER, type CentreEndpoint, type CentreResult } from '../centre/client';
 import type { SectionKey } from '../../domain/package/types';
 import type { SectionWork } from '../library/types';
 import type { SyncStatus } from '../exam/examState';
@@ -55,6 +55,8 @@ export interface UploaderServices {
   superseded(work: SectionWork): Promise<void>;
   /** The centre said the section is closed: nothing more typed here can count. */
   sectionClosed(): void;
+  /** The centre's answer to an upload could not be used (`bad_answer`); told once a run. */
+  unusable(): void;
   /** The section's work as stored in the library. */
   storedWork(): SectionWork | undefined;
   updateStoredWork(change: (work: SectionWork) => SectionWork): void;
@@ -89,6 +91,8 @@ export function createAnswerUploader(
   // Once the centre has failed to answer, every later try is shown as offline, not as saving,
   // until an upload lands.
   let offlineShown = false;
+  // The centre's last answer could not be used; shown until an upload is confirmed.
+  let unusableShown = false;
   // The centre said another computer holds the attempt; cleared when an upload lands.
   let elsewhere = false;
 
@@ -118,9 +122,12 @@ export function createAnswerUploader(
   }
 
   function setStatus(state: SyncStatus['state']): void {
-    if (state === 'saving' && (offlineShown || elsewhere)) return;
-    if (state === 'offline' && elsewhere) return;
-    if (state === 'saved') offlineShown = false;
+    if (state === 'saving' && (offlineShown || elsewhere || unusableShown)) return;
+    if (state === 'offline' && (elsewhere || unusableShown)) return;
+    if (state === 'saved') {
+      offlineShown = false;
+      unusableShown = false;
+    }
     if (state === 'offline') offlineShown = true;
     services.setStatus(state);
   }
@@ -197,6 +204,20 @@ export function createAnswerUploader(
         services.refused('section_closed', work, refusedListIn(result.error));
         closeForGood();
         return;
+      }
+      if (result.error.code === BAD_ANSWER) {
+        // The centre answered, but with nothing usable: the work stays unconfirmed here and is
+        // offered again, and the candidate is told it is not a lost connection.
+        if (!unusableShown) services.unusable();
+        unusableShown = true;
+        failures += 1;
+        services.setStatus('unusable');
+        if (!final) {
+          schedule(uploadRetryDelay(failures));
+          return;
+        }
+        await wait(finalPassWait(pass));
+        continue;
       }
       if (result.error.code === 'other_device') {
         // Another computer holds the attempt until the teacher moves it here: the work stays

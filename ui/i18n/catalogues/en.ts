@@ -364,6 +364,7 @@ export const en = {
       closed: 'Your centre has closed this section',
       failed: 'Not saved — trying again',
       elsewhere: 'This attempt is open on another computer — tell your teacher',
+      unusable: 'Your centre’s answer can’t be used — your answers are kept here',
     },
     audio: {
       playing: 'Part {n} is playing',

@@ -342,6 +342,7 @@ export const uz: Catalogue = {
       closed: 'Markazingiz bu boʻlimni yopdi',
       failed: 'Saqlanmadi — qayta urinilmoqda',
       elsewhere: 'Bu urinish boshqa kompyuterda ochilgan — oʻqituvchingizga ayting',
+      unusable: 'Markaz javobidan foydalanib boʻlmaydi — javoblaringiz shu yerda saqlangan',
     },
     audio: {
       playing: '{n}-qism eshittirilmoqda',
