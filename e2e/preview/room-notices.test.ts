@@ -33,7 +33,11 @@ function record(extra: Partial<RoomRecord>, status = 'in_progress'): RoomRecord 
     state: 'open' as const,
     opens_at: new Date(NOW - 3_600_000).toISOString(),
     closes_at: new Date(NOW + 3_600_000).toISOString(),
-    sections: [],
+    sections: [
+      { section: 'listening' as const, minutes: 30, review_minutes: 2, questions: 40 },
+      { section: 'reading' as const, minutes: 60, review_minutes: 0, questions: 40 },
+      { section: 'writing' as const, minutes: 60, review_minutes: 0, questions: 2 },
+    ],
     listening_policy: { pause_allowed: false, replay_allowed: false },
     release: 'manual' as const,
   };
