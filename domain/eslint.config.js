@@ -1,6 +1,6 @@
 // The domain package follows the interface's lint rules, and all of it is pure: plain records in,
 // plain records out, no React, no page, no host.
-import config from '../ui/eslint.config.js';
+import config, { PAGE_GLOBALS, REACT_IMPORTS } from '../ui/eslint.config.js';
 
 export default [
   ...config,
@@ -9,24 +9,9 @@ export default [
     rules: {
       '@typescript-eslint/no-restricted-imports': [
         'error',
-        {
-          patterns: [
-            {
-              group: ['react', 'react-dom', 'react-dom/*'],
-              message: 'The domain stays free of React.',
-            },
-          ],
-        },
+        { patterns: [{ group: REACT_IMPORTS, message: 'The domain stays free of React.' }] },
       ],
-      'no-restricted-globals': [
-        'error',
-        'window',
-        'document',
-        'localStorage',
-        'navigator',
-        'location',
-        'fetch',
-      ],
+      'no-restricted-globals': ['error', ...PAGE_GLOBALS],
     },
   },
 ];

@@ -35,6 +35,17 @@ const PURE_MODULES = [
   'screens/notebookItems.ts',
 ];
 
+/** What a pure module may not reach for: the page's globals and React. */
+export const PAGE_GLOBALS = [
+  'window',
+  'document',
+  'localStorage',
+  'navigator',
+  'location',
+  'fetch',
+];
+export const REACT_IMPORTS = ['react', 'react-dom', 'react-dom/*'];
+
 export default tseslint.config(
   { ignores: ['dist/**', 'node_modules/**', '../e2e/node_modules/**'] },
   js.configs.recommended,
@@ -60,7 +71,7 @@ export default tseslint.config(
         {
           patterns: [
             {
-              group: ['react', 'react-dom', 'react-dom/*', 'lucide-react'],
+              group: [...REACT_IMPORTS, 'lucide-react'],
               message: 'Domain rules stay free of React.',
             },
             {
@@ -72,15 +83,7 @@ export default tseslint.config(
           ],
         },
       ],
-      'no-restricted-globals': [
-        'error',
-        'window',
-        'document',
-        'localStorage',
-        'navigator',
-        'location',
-        'fetch',
-      ],
+      'no-restricted-globals': ['error', ...PAGE_GLOBALS],
     },
   },
 );
