@@ -120,7 +120,8 @@ function policyOf(value: unknown): { pause: boolean; replay: boolean } | null {
 }
 
 /** What sending a section's unsent work came to. */
-type SendResult = 'sent' | 'nothing' | 'passing' | 'refused';
+/** What sending the unsent work came to; a passing fault carries its code. */
+type SendResult = 'sent' | 'nothing' | 'refused' | { readonly passing: string };
 
 /** What one try of a hand-in came to. */
 type HandInTry = 'done' | 'pending' | 'refused';
@@ -133,8 +134,6 @@ export function createRoomSync(services: RoomSyncServices) {
   // Whether the offset was learnt from the centre in this run (else a record's kept one serves).
   let offsetLearnt = false;
   let open: { id: string; section: SectionKey; uploader: AnswerUploader } | null = null;
-  // The code of the last upload that went unconfirmed without a refusal.
-  let passingCode = 'network';
   // One delivery loop per handed-in section.
   const deliveries = new Map<string, Promise<void>>();
 
@@ -475,8 +474,7 @@ export function createRoomSync(services: RoomSyncServices) {
     }
     // An answer the app cannot use confirms nothing: the work is sent again before any hand-in.
     if (isTransient(answer.error) || answer.error.code === BAD_ANSWER) {
-      passingCode = answer.error.code;
-      return 'passing';
+      return { passing: answer.error.code };
     }
     if (answer.error.code === 'section_closed' || answer.error.code === 'other_device') {
       const listed = answer.error.code === 'section_closed' ? refusedListIn(answer.error) : null;
@@ -519,8 +517,9 @@ export function createRoomSync(services: RoomSyncServices) {
       tried(NOT_CONNECTED);
       return 'pending';
     }
-    if ((await sendUnsent(id, section, at)) === 'passing') {
-      tried(passingCode);
+    const sent = await sendUnsent(id, section, at);
+    if (typeof sent === 'object') {
+      tried(sent.passing);
       return 'pending';
     }
     const answer = await api.submitSection(at, id, section);
